@@ -1,0 +1,32 @@
+// vantor-sim: loads an Intel HEX file, runs it and prints the final state.
+// Exit status 0 when the program ran (whatever stopped it), 2 for bad
+// arguments or a file that cannot be loaded.
+#include "sim.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+int main(int argc, char** argv) {
+  using namespace vantor::sim;
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  Options options;
+  std::string error = parseOptions(args, options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "vantor-sim: %s\n%s\n", error.c_str(), std::string(kUsage).c_str());
+    return 2;
+  }
+  auto cpu = std::make_unique<Cpu>();
+  resetCpu(*cpu, options.iramSize, options.zero, options.seed);
+  error = loadIntelHexFile(*cpu, options.file);
+  if (!error.empty()) {
+    std::fprintf(stderr, "vantor-sim: %s\n", error.c_str());
+    return 2;
+  }
+  for (std::uint16_t addr : options.stops) setStop(*cpu, addr);
+  for (const Injection& irq : options.irqs) scheduleInterrupt(*cpu, irq.vector, irq.count);
+  Stop stop = runCpu(*cpu, options.maxInstructions);
+  std::string report = formatReport(*cpu, stop, options.dumps);
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  return 0;
+}
