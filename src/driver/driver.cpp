@@ -1,0 +1,73 @@
+// One compilation from the command line to the exit status.
+#include "driver/driver.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "code/code.h"
+#include "driver/diag.h"
+#include "expr/expr.h"
+#include "front/front.h"
+#include "mem/mem.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+std::string selfPath(const char* argv0)
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0)
+        return std::string(path, static_cast<std::size_t>(length));
+    return argv0 != nullptr ? argv0 : "";
+}
+
+void closeOutputs()
+{
+    for (std::FILE* file : {asmFile, listingFile}) {
+        if (file != stdout)
+            std::fclose(file);
+    }
+    asmFile = listingFile = stdout;
+}
+
+} // namespace
+
+void printBanner()
+{
+    std::printf("%.*s Version %.*s (Alpha)\n", static_cast<int>(kProductName.size()),
+                kProductName.data(), static_cast<int>(kVersion.size()), kVersion.data());
+}
+
+int compile(int argc, char** argv, char** envp)
+{
+    resetSettings();
+    scanCommandLine(argc, argv);
+    if (!sourceNameSeen) {
+        // Without a source there is nothing to compile: reading the console
+        // instead would leave the listing without a file to copy.
+        printUsage();
+        return 1;
+    }
+    runPreprocessor(selfPath(argc > 0 ? argv[0] : nullptr), envp);
+    printBanner();
+    initSymt();
+    initHasht();
+    initValues();
+    initMemory();
+    initExpr();
+    declareLibraryRoutines();
+    initCode();
+    parseProgram();
+    closeOutputs();
+    // Errors make the run fail for make and build scripts; the output files
+    // are still written.  Warnings alone keep status 0.
+    return errorCount > 0 ? 1 : 0;
+}
+
+} // namespace vantor

@@ -1,0 +1,39 @@
+// Source listing (NAME.L51) and source echo (";" comment lines in the
+// assembly output).  The scanner hands every consumed character to
+// trackText, which cuts the text into lines kept in echo slots until code
+// generation writes them; the listing is a copy of the source file read a
+// second time, advanced lazily so that messages land near their lines.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace vantor {
+
+inline constexpr int kEchoSlotCount = 512;
+inline constexpr int kEchoTextSize = 120;
+inline constexpr int kLineBufferSize = 2048;
+
+struct EchoSlot {
+    unsigned char printed;        // 0 = not yet written
+    int line;                     // source line number
+    char text[kEchoTextSize];     // the line with its newline
+};
+
+extern EchoSlot echoSlots[kEchoSlotCount];
+extern int echoCount;
+extern int column;       // column of the last tracked character (tabs to 8)
+extern int listingPad;   // width of the blank field before copied newlines
+
+// Feeds one matched token or blank run to the line tracker.
+void trackText(std::string_view text);
+// Writes every pending line up to `line` as a comment into `out`.
+void echoSource(int line, std::FILE* out);
+// Writes every pending line into the code space and advances the listing.
+void flushSourceEcho();
+// Brings the listing copy through source line `line` + 1.
+void copyListing(int line);
+// Restores the tracker and the listing copy to their initial state.
+void resetListing();
+
+} // namespace vantor

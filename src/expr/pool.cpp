@@ -1,0 +1,13 @@
+// The expression-node pool.
+#include "expr/expr.h"
+
+namespace vantor {
+
+Pool<expr, kExprPoolSize> exprPool("expr", "exprStackPtr", "expr");
+
+void initExpr()
+{
+    exprPool.create();
+}
+
+} // namespace vantor

@@ -1,0 +1,139 @@
+// The message table and the reporting operations.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "driver/listing.h"
+#include "process.h"
+
+namespace vantor {
+namespace {
+
+// Every text names its own number: one blank before the kind up to message
+// 10, two from 11 on; the number padded to three columns, except 90 and 91.
+TEST(MessageTable, EveryTextCarriesItsNumber)
+{
+    for (int n = 1; n <= kMessageCount; ++n) {
+        const std::string text = messageTable[n - 1];
+        const std::string lead = n < 11 ? " " : "  ";
+        char number[8];
+        std::snprintf(number, sizeof number, n < 90 ? "(%3d)" : "(%d)", n);
+        const bool error = text.rfind(lead + "ERROR" + number + " *** ", 0) == 0;
+        const bool warning = text.rfind(lead + "WARNING" + number + " *** ", 0) == 0;
+        EXPECT_TRUE(error || warning) << n << ": " << text;
+        EXPECT_EQ(text.back(), '\n') << n;
+        EXPECT_EQ(isErrorMessage(n), error) << n;
+    }
+}
+
+TEST(MessageTable, TextsAreKeptByteForByte)
+{
+    EXPECT_STREQ(messageTable[1 - 1], " ERROR(  1) *** Duplicate symbol '%s', symbol IGNORED\n");
+    EXPECT_STREQ(messageTable[10 - 1],
+                 " ERROR( 10) *** FATAL Compiler Internal Error .unable to allocate temporary "
+                 "variable\nTerminating : Contact Author with source code\n");
+    EXPECT_STREQ(messageTable[18 - 1],
+                 "  ERROR( 18) *** Automatic variable '%s' cannot be given an absolute address \n");
+    EXPECT_STREQ(messageTable[75 - 1], "  ERROR( 75) *** function 'main' undefined\t\t\t\t\t\t\n");
+    EXPECT_STREQ(messageTable[88 - 1],
+                 "  WARNING( 88) *** '%s' 'long' not supported , declared as 'int' .\n");
+    EXPECT_STREQ(messageTable[90 - 1], "  ERROR(90) *** %s '%s' address of of range\n");
+    EXPECT_STREQ(messageTable[91 - 1],
+                 "  ERROR(91) *** storage class CANNOT be specified for bit variable '%s'\n");
+}
+
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        listing_ = std::tmpfile();
+        listingFile = listing_;
+        std::strcpy(sourceName, "t.c");
+        suppressDepth = 0;
+        errorCount = 0;
+        curLine = 7;
+    }
+    void TearDown() override
+    {
+        listingFile = stdout;
+        std::fclose(listing_);
+        sourceName[0] = '\0';
+        curLine = 0;
+        suppressDepth = 0;
+    }
+    std::string listing()
+    {
+        std::fflush(listing_);
+        std::rewind(listing_);
+        std::string text;
+        for (int c; (c = std::fgetc(listing_)) != EOF;)
+            text.push_back(static_cast<char>(c));
+        return text;
+    }
+    std::FILE* listing_ = nullptr;
+};
+
+TEST_F(Report, WritesPrefixAndTextToListingAndStandardError)
+{
+    ::testing::internal::CaptureStderr();
+    report(21, "foo");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string expected = "t.c(7):  ERROR( 21) *** Undefined identifier 'foo'\n";
+    EXPECT_EQ(err, expected);
+    EXPECT_EQ(listing(), expected);
+    EXPECT_EQ(errorCount, 1);
+}
+
+TEST_F(Report, SuppressedReportsPrintNothingAndCountNothing)
+{
+    ::testing::internal::CaptureStderr();
+    suppressDepth = 1;
+    report(21, "foo");
+    suppressDepth = 0;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(listing(), "");
+    EXPECT_EQ(errorCount, 0);
+}
+
+TEST_F(Report, WarningsAreNotCountedAsErrors)
+{
+    ::testing::internal::CaptureStderr();
+    report(88, "x");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errorCount, 0);
+}
+
+TEST_F(Report, MessageTenTakesTwoLines)
+{
+    ::testing::internal::CaptureStderr();
+    report(10);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("t.c(7): ERROR( 10)"), 0u);
+    EXPECT_NE(err.find("\nTerminating : Contact Author"), std::string::npos);
+}
+
+TEST_F(Report, SyntaxErrorPutsTheCaretUnderTheColumn)
+{
+    ::testing::internal::CaptureStderr();
+    const int kept = vantor::column;
+    vantor::column = 12;
+    reportSyntaxError("syntax error");
+    vantor::column = kept;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "\nsyntax error: token -> \n");
+    EXPECT_EQ(listing(), "\n           ^\nsyntax error : token -> \n");
+    EXPECT_EQ(errorCount, 1);
+}
+
+TEST(OutOfMemory, MessageFourGoesStraightToStandardError)
+{
+    EXPECT_EXIT(reportOutOfMemory("symt", 5120), ::testing::ExitedWithCode(1),
+                "^ ERROR\\(  4\\) \\*\\*\\* 'malloc' failed file 'symt' for size 5120\n$");
+}
+
+} // namespace
+} // namespace vantor

@@ -1,0 +1,148 @@
+// The compiler run as a program: usage, output names, failures and the
+// preprocessor step.
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+using vantortest::RunResult;
+using vantortest::runProgram;
+using vantortest::ScratchDir;
+
+namespace {
+
+const std::string kUsage =
+    "Usage : [options] filename\n"
+    "Options :-\n"
+    "\t-mL\t\t-\tLarge Model\n"
+    "\t-mS\t\t-\tSmall Model (default)\n"
+    "\t-a\t\t-\tStack automatic variables\n"
+    "\t-x\t\t-\tUse external stack\n"
+    "\t-r<nnnn>\t\t-\tExternal Ram start location\n"
+    "\t-X<nnnn>\t\t-\tXternal Stack Location\n"
+    "\t-p<nn>\t\t-\tStack pointer initial value\n"
+    "\t-d<nn>\t\t-\tdirect data start location\n"
+    "\t-i<nn>\t\t-\tIndirect data start location\n"
+    "\t-ofilename\t-\tAssembler out put filename\n"
+    "\t-g\t\t-\tAll unqualified pointers converted to '_generic'\n"
+    "\t-h\t\t-\tThis message\n"
+    "\t-c\t\t-\tCompile Only\n"
+    "\t-b\t\t-\tDisable BackEnd Optimization\n"
+    "\t-l\t\t-\tAdditional Pre-Compiled Libraries\n"
+    "PreProcessor Options :-\n"
+    "\t-Dmacro\t\t-\tDefine Macro\n"
+    "\t-B\t\t-\tAllow // comments\n"
+    "\t-Ipath\t\t-\tInclude \"*.h\" path\n"
+    "\t-Ypath\t\t-\tInclude <*.h> path\n";
+
+RunResult vantor(const ScratchDir& dir, std::vector<std::string> args)
+{
+    args.insert(args.begin(), VANTOR_BIN);
+    return runProgram(args, dir.path());
+}
+
+TEST(Usage, HelpPrintsTheUsageTextAndSucceeds)
+{
+    ScratchDir dir;
+    const RunResult run = vantor(dir, {"-h"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, kUsage);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Usage, NoSourceNamePrintsTheUsageAndFails)
+{
+    ScratchDir dir;
+    const RunResult run = vantor(dir, {"-mL"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, kUsage);
+}
+
+TEST(Banner, NamesTheProductAndVersion)
+{
+    ScratchDir dir;
+    dir.write("hello.c", "int x;\n");
+    const RunResult run = vantor(dir, {"hello.c"});
+    EXPECT_NE(run.out.find("VANTOR"), std::string::npos);
+    EXPECT_NE(run.out.find("1.30 (Alpha)"), std::string::npos);
+}
+
+struct Naming {
+    std::vector<std::string> args;
+    std::vector<std::string> created;
+    std::vector<std::string> absent;
+};
+
+void PrintTo(const Naming& naming, std::ostream* os)
+{
+    for (const std::string& arg : naming.args)
+        *os << arg << ' ';
+}
+
+class OutputNames : public ::testing::TestWithParam<Naming> {};
+
+TEST_P(OutputNames, FollowTheFirstDotOfTheSettledName)
+{
+    ScratchDir dir;
+    dir.write("hello.c", "int x;\n");
+    dir.write("dir.old/hello.c", "int x;\n");
+    const RunResult run = vantor(dir, GetParam().args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& name : GetParam().created)
+        EXPECT_TRUE(dir.exists(name)) << name;
+    for (const std::string& name : GetParam().absent)
+        EXPECT_FALSE(dir.exists(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputNames,
+    ::testing::Values(Naming{{"hello.c"}, {"hello.A51", "hello.L51"}, {}},
+                      Naming{{"dir.old/hello.c"}, {"dir.A51", "dir.L51"}, {"hello.A51"}},
+                      Naming{{"-o", "out.asm", "hello.c"}, {"out.asm", "out.L51"}, {"hello.A51"}},
+                      Naming{{"-oout", "hello.c"}, {"out", "out.L51"}, {"hello.A51"}},
+                      Naming{{"hello.c", "-o", "out.asm"}, {"hello.A51", "hello.L51"}, {"out.asm"}}));
+
+TEST(Failures, MissingSourceReportsMessageFive)
+{
+    ScratchDir dir;
+    const RunResult run = vantor(dir, {"missing.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "missing.c(0): ERROR(  5) *** 'fopen' failed on file 'missing.c'\n");
+    // Until the listing is open, its copy of the message goes to standard output.
+    EXPECT_EQ(run.out, run.err);
+}
+
+TEST(Failures, UncreatableOutputReportsMessageFive)
+{
+    ScratchDir dir;
+    dir.write("hello.c", "int x;\n");
+    const RunResult run = vantor(dir, {"-ono/such/dir/out.A51", "hello.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hello.c(0): ERROR(  5) *** 'fopen' failed on file 'no/such/dir/out.A51'\n");
+}
+
+TEST(Preprocessor, FailureReportsMessage77AndGoesOn)
+{
+    ScratchDir dir;
+    dir.write("bad.c", "#include \"nowhere.h\"\nint x;\n");
+    const RunResult run = vantor(dir, {"bad.c"});
+    const std::string message =
+        "bad.c(0):  ERROR( 77) *** Pre_Processor failed\t\t\t\t\t\t\t\n";
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_NE(dir.read("bad.L51").find(message), std::string::npos);
+    EXPECT_TRUE(dir.exists("bad.A51"));
+    EXPECT_EQ(run.status, 1);   // an error was reported
+}
+
+TEST(Preprocessor, CallersEnvironmentReachesIt)
+{
+    // GNU cpp reads extra include folders from CPATH: the include is only
+    // found when the environment is passed on.
+    ScratchDir dir;
+    dir.write("hdr/found.h", "int y;\n");
+    dir.write("env.c", "#include \"found.h\"\n");
+    const RunResult run = runProgram({VANTOR_BIN, "env.c"}, dir.path(), "", {"CPATH=" + dir.file("hdr")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("77"), std::string::npos) << run.err;
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// vantor-cpp: reads a C source on standard input, runs GNU cpp over it
+// without host macros or host headers, and writes the preprocessed text on
+// standard output with the line markers and pragma lines the compiler
+// reads.  Its exit status is cpp's.
+//
+// Arguments are the compiler's preprocessor options ("-Dmacro", "-Ipath",
+// "-Ypath", "-B..."); argv[0] is whatever the caller put in the program
+// slot and is not an option.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rewrite.h"
+
+extern char** environ;
+
+namespace {
+
+std::string executableDir()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    std::string self(path, static_cast<std::size_t>(length));
+    return self.substr(0, self.rfind('/'));
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The project's headers: beside an installed program (share/vantor/include)
+// or in the source tree the program was built from.
+std::string includeDirectory()
+{
+    const std::string dir = executableDir();
+    for (const std::string& candidate : {dir + "/../share/vantor/include", dir + "/lib/include"}) {
+        if (isDirectory(candidate))
+            return candidate;
+    }
+    return VANTOR_SOURCE_INCLUDE;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> options(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> args = vantorcpp::cppArguments(options, includeDirectory());
+    std::vector<char*> argvCpp;
+    for (std::string& arg : args)
+        argvCpp.push_back(arg.data());
+    argvCpp.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        std::perror("vantor-cpp: pipe");
+        return 1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    pid_t child = 0;
+    const int started = ::posix_spawnp(&child, "cpp", &actions, nullptr, argvCpp.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (started != 0) {
+        std::fprintf(stderr, "vantor-cpp: cannot run cpp\n");
+        ::close(pipeEnds[0]);
+        return 1;
+    }
+
+    std::FILE* in = ::fdopen(pipeEnds[0], "r");
+    vantorcpp::OutputRewriter rewriter;
+    std::fputs(rewriter.start().c_str(), stdout);
+    std::string line;
+    for (int c = std::fgetc(in);; c = std::fgetc(in)) {
+        if (c == EOF || c == '\n') {
+            if (c == '\n' || !line.empty())
+                std::fputs(rewriter.line(line).c_str(), stdout);
+            line.clear();
+            if (c == EOF)
+                break;
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    std::fclose(in);
+    std::fflush(stdout);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return 1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
