@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "front/tokens.h"
+
 namespace vantor {
 
 // Line counter of the main source file; advances only while the text

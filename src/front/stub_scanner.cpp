@@ -1,8 +1,7 @@
-// Front-end entry points until the scanner and the grammar exist: the
-// input is read to its end without being compiled.
-#include "front/front.h"
-
+// Scanner entry points until the scanner exists: no tokens at all.
 #include "driver/listing.h"
+#include "front/front.h"
+#include "front/tokens.h"
 #include "mem/mem.h"
 
 namespace vantor {
@@ -10,13 +9,12 @@ namespace vantor {
 int lineNumber = 1;
 bool inMainFile = true;
 int blockLevel = 0;
+semanticCell semanticValue;
 
 std::string_view currentTokenText()
 {
     return {};
 }
-
-void declareLibraryRoutines() {}
 
 void endOfInput()
 {
@@ -28,7 +26,7 @@ void endOfInput()
     writeLayout();
 }
 
-int parseProgram()
+int scanToken()
 {
     endOfInput();
     return 0;
