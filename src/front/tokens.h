@@ -92,7 +92,7 @@ enum : int {
 };
 
 // The value passed with each token and kept on the parser's value stack:
-// nine 32-bit words.  IDENTIFIER and TYPE_NAME carry their text (at most
+// nine 32-bit words (padded to the pointer size on 64-bit hosts).  IDENTIFIER and TYPE_NAME carry their text (at most
 // 35 characters), constants and strings a new value, compound
 // assignments their own token number.
 inline constexpr int kTokenTextSize = 36;
@@ -106,7 +106,7 @@ union semanticCell {
     initList* init;
     structdef* sdef;
 };
-static_assert(sizeof(semanticCell) == 9 * 4, "nine words");
+static_assert(sizeof(semanticCell) >= 9 * 4, "room for nine words of text");
 
 // Set by the scanner for the token it returns.
 extern semanticCell semanticValue;
