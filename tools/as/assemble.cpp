@@ -1,0 +1,19 @@
+// The whole job on one main file: read it with its includes, lay it out
+// and emit it.  What went wrong is in the program's diagnostics.
+#include "as.hpp"
+
+namespace vantor::as {
+
+std::unique_ptr<Program> assembleFile(const std::string& path, Options options) {
+  auto p = std::make_unique<Program>();
+  p->options = std::move(options);
+  addPredefined(*p);
+  if (!loadSource(*p, path)) {
+    report(*p, Severity::SV_ERROR, -1, "cannot open '" + path + "'");
+    return p;
+  }
+  layoutAndEmit(*p);
+  return p;
+}
+
+} // namespace vantor::as

@@ -1,0 +1,114 @@
+// Evaluation of expression trees in one pass.  A symbol not yet defined
+// makes the result unknown; the layout passes go on with it, and the final
+// pass reports it.  Relational operators give 0FFFFH for true, as in ASM51.
+#include "as.hpp"
+
+#include <cctype>
+
+namespace vantor::as {
+
+namespace {
+
+std::string undefinedText(const Program& p, const Symbol& s) {
+  std::string text = "undefined symbol '" + s.name + "'";
+  std::string want = upper(s.name);
+  for (const Symbol& other : p.symbols) {
+    if (other.definedPass != 0 && &other != &s && upper(other.name) == want)
+      return text + " (symbols are case-sensitive: there is '" + other.name + "')";
+  }
+  return text;
+}
+
+// byte.bit: bits of RAM bytes 20H to 2FH and of SFRs at multiples of 8.
+Value bitSelect(int64_t byte, int64_t bit) {
+  Value r;
+  if (bit < 0 || bit > 7) {
+    r.error = "bit number " + std::to_string(bit) + " out of range (0 to 7)";
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    r.v = (byte - 0x20) * 8 + bit;
+  } else if (byte >= 0x80 && byte <= 0xFF && byte % 8 == 0) {
+    r.v = byte + bit;
+  } else {
+    r.error = "byte " + hexWord(byte) + "H is not bit-addressable";
+  }
+  return r;
+}
+
+} // namespace
+
+Value evalExpr(Program& p, const PassState& ps, int32_t e) {
+  Value r;
+  if (e < 0) {
+    r.error = "missing value";
+    return r;
+  }
+  const ExprNode n = p.nodes[e];
+  switch (n.op) {
+    case ExprOp::EX_NUMBER:
+      r.v = n.value;
+      return r;
+    case ExprOp::EX_HERE:
+      r.v = ps.here;
+      return r;
+    case ExprOp::EX_SYMBOL: {
+      Symbol& s = p.symbols[n.value];
+      s.used = true;
+      if (s.definedPass == 0) {
+        r.known = false;
+        r.error = undefinedText(p, s);
+      }
+      r.v = s.value;
+      return r;
+    }
+    default:
+      break;
+  }
+  Value a = evalExpr(p, ps, n.lhs);
+  Value b;
+  if (n.rhs >= 0) b = evalExpr(p, ps, n.rhs);
+  if (!a.error.empty() || !b.error.empty()) {
+    r.known = a.known && b.known;
+    r.error = a.error.empty() ? b.error : a.error;
+    return r;
+  }
+  const int64_t x = a.v;
+  const int64_t y = b.v;
+  auto truth = [](bool c) { return c ? 0xFFFF : 0; };
+  // Wrapping arithmetic: no input can make the evaluator overflow.
+  const auto ux = static_cast<uint64_t>(x);
+  const auto uy = static_cast<uint64_t>(y);
+  switch (n.op) {
+    case ExprOp::EX_NEG: r.v = static_cast<int64_t>(0 - ux); break;
+    case ExprOp::EX_NOT: r.v = ~x & 0xFFFF; break;
+    case ExprOp::EX_LOW: r.v = x & 0xFF; break;
+    case ExprOp::EX_HIGH: r.v = (x >> 8) & 0xFF; break;
+    case ExprOp::EX_MUL: r.v = static_cast<int64_t>(ux * uy); break;
+    case ExprOp::EX_DIV:
+    case ExprOp::EX_MOD:
+      if (y == 0) {
+        r.error = "division by zero";
+        return r;
+      }
+      if (y == -1) r.v = n.op == ExprOp::EX_DIV ? static_cast<int64_t>(0 - ux) : 0;
+      else r.v = n.op == ExprOp::EX_DIV ? x / y : x % y;
+      break;
+    case ExprOp::EX_SHL: r.v = y < 0 || y > 63 ? 0 : static_cast<int64_t>(ux << y); break;
+    case ExprOp::EX_SHR: r.v = y < 0 || y > 63 ? 0 : x >> y; break;
+    case ExprOp::EX_ADD: r.v = static_cast<int64_t>(ux + uy); break;
+    case ExprOp::EX_SUB: r.v = static_cast<int64_t>(ux - uy); break;
+    case ExprOp::EX_EQ: r.v = truth(x == y); break;
+    case ExprOp::EX_NE: r.v = truth(x != y); break;
+    case ExprOp::EX_LT: r.v = truth(x < y); break;
+    case ExprOp::EX_LE: r.v = truth(x <= y); break;
+    case ExprOp::EX_GT: r.v = truth(x > y); break;
+    case ExprOp::EX_GE: r.v = truth(x >= y); break;
+    case ExprOp::EX_AND: r.v = x & y; break;
+    case ExprOp::EX_OR: r.v = x | y; break;
+    case ExprOp::EX_XOR: r.v = x ^ y; break;
+    case ExprOp::EX_BITSEL: return bitSelect(x, y);
+    default: break;
+  }
+  return r;
+}
+
+} // namespace vantor::as

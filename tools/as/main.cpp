@@ -1,0 +1,104 @@
+// vantor-as: assembles one ASM51-style source into Intel HEX and a listing.
+//
+//   vantor-as [-I DIR]... [-L LIBDIR] [-o FILE.hex] [-l FILE.lst] FILE.A51
+//
+// Without -o the HEX file is FILE.hex beside the source, and the listing is
+// the HEX file's name with ".lst".  Errors go to standard error as
+// "FILE(LINE): error: TEXT"; then the exit status is 1 and no HEX file is
+// left behind.  Warnings keep the status 0.
+#include "as.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#ifndef VANTOR_AS_LIB_DIR
+#define VANTOR_AS_LIB_DIR "lib"
+#endif
+
+namespace {
+
+using namespace vantor::as;
+
+constexpr std::string_view kUsage =
+    "usage: vantor-as [options] FILE.A51\n"
+    "  -I DIR     look for $INCLUDE files also in DIR (after the including file's folder)\n"
+    "  -L DIR     the run-time library folder, searched last (default " VANTOR_AS_LIB_DIR ")\n"
+    "  -o FILE    write the Intel HEX file to FILE (default: FILE.hex beside the source)\n"
+    "  -l FILE    write the listing to FILE (default: the HEX name with .lst)\n";
+
+// The path without the extension of its last component.
+std::string stem(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) return path;
+  return path.substr(0, dot);
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+int fail(std::string_view text) {
+  std::fprintf(stderr, "vantor-as: error: %.*s\n", static_cast<int>(text.size()), text.data());
+  return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  options.libDir = VANTOR_AS_LIB_DIR;
+  std::string source, hexName, listName;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage.data(), stdout);
+      return 0;
+    }
+    if (a.size() >= 2 && a[0] == '-' && std::string_view("ILol").find(a[1]) != std::string_view::npos) {
+      std::string value;
+      if (a.size() > 2) value = std::string(a.substr(2));
+      else if (i + 1 < argc) value = argv[++i];
+      else return fail(std::string("option ") + std::string(a) + " needs a value");
+      switch (a[1]) {
+        case 'I': options.includeDirs.push_back(value); break;
+        case 'L': options.libDir = value; break;
+        case 'o': hexName = value; break;
+        default: listName = value; break;
+      }
+      continue;
+    }
+    if (a.size() > 1 && a[0] == '-') return fail("unknown option " + std::string(a) + "\n" + std::string(kUsage));
+    if (!source.empty()) return fail("only one source file can be assembled");
+    source = std::string(a);
+  }
+  if (source.empty()) {
+    std::fputs(kUsage.data(), stderr);
+    return 1;
+  }
+  if (hexName.empty()) hexName = stem(source) + ".hex";
+  if (listName.empty()) listName = stem(hexName) + ".lst";
+
+  auto p = assembleFile(source, std::move(options));
+  std::vector<const Diagnostic*> diags;
+  for (const Diagnostic& d : p->diags) diags.push_back(&d);
+  std::stable_sort(diags.begin(), diags.end(), [](const Diagnostic* a, const Diagnostic* b) {
+    return static_cast<unsigned>(a->stmt) < static_cast<unsigned>(b->stmt);
+  });
+  for (const Diagnostic* d : diags) {
+    const char* kind = d->severity == Severity::SV_ERROR ? "error" : "warning";
+    if (d->stmt >= 0) std::fprintf(stderr, "%s(%d): %s: %s\n", d->file.c_str(), d->line, kind, d->text.c_str());
+    else std::fprintf(stderr, "vantor-as: %s: %s\n", kind, d->text.c_str());
+  }
+  if (p->stmts.empty() && p->errors > 0) return 1; // the source could not be read
+  if (!writeFile(listName, formatListing(*p, source))) return fail("cannot write '" + listName + "'");
+  if (p->errors > 0) {
+    std::remove(hexName.c_str());
+    return 1;
+  }
+  if (!writeFile(hexName, formatHex(*p))) return fail("cannot write '" + hexName + "'");
+  return 0;
+}
