@@ -1,8 +1,16 @@
 // The vantor compiler: one C source file in, one 8051 assembly file and a
 // listing out.
+#include <new>
+
+#include "driver/diag.h"
 #include "driver/driver.h"
 
 int main(int argc, char** argv, char** envp)
 {
-    return vantor::compile(argc, argv, envp);
+    try {
+        return vantor::compile(argc, argv, envp);
+    } catch (const std::bad_alloc&) {
+        // The driver's own texts (argument vector, names) could not be had.
+        vantor::reportOutOfMemory("driver", 0);
+    }
 }
