@@ -1,11 +1,85 @@
 // Storage allocation and output layout: the memory maps, placement of
 // variables, function frames, start-up code and the final assembly file.
+//
+// A memory map is one kind of output area (direct data, external data,
+// code, ...) with six property bits and its own temporary text file.
+// Allocation writes labels with reservations, equates and origins into the
+// file of the map a variable belongs to; the layout copies the files into
+// the assembly output in a fixed order at the end of the input.
 #pragma once
+
+#include <cstdio>
+#include <string_view>
 
 namespace vantor {
 
-// Creates the memory maps with their temporary files.
+struct symbol;
+
+// Property bits of a map (memmap::flags).
+constexpr int fmap = 0x01;    // far space: 16-bit addresses through DPTR
+constexpr int paged = 0x02;   // paged external space through R0 and P2
+constexpr int direct = 0x04;  // directly addressable
+constexpr int bitsp = 0x08;   // bit space
+constexpr int codesp = 0x10;  // code space, read only
+constexpr int regsp = 0x20;   // register or special function register space
+
+struct memmap {
+    char sname[3];       // two-letter name, informative ("XS", "DT", ...)
+    int flags;           // property bits above
+    std::FILE* oFile;    // temporary file receiving the map's text
+};
+
+// The thirteen maps, made by initMemory in this order.
+extern memmap* xstackMap;    // automatics and parameters on the external stack
+extern memmap* istackMap;    // automatics and parameters on the internal stack
+extern memmap* codeMap;      // function code, headers, echoed source lines
+extern memmap* constMap;     // code and const variables with their data
+extern memmap* stringMap;    // string literals
+extern memmap* dataMap;      // direct data; also literals and enumerators
+extern memmap* xdataMap;     // external data
+extern memmap* idataMap;     // indirect data
+extern memmap* bitMap;       // bit variables
+extern memmap* overlayMap;   // overlaid parameters and locals
+extern memmap* sfrMap;       // sfr definitions
+extern memmap* regMap;       // register variables (no text)
+extern memmap* sbitMap;      // sbit definitions
+
+// The "SET\t%s\t1\n" lines of "# pragma" include lines, copied into the
+// output ahead of the run-time library include.
+extern std::FILE* pragmaFile;
+// Receives the source echo of file-scope declarations; never copied out,
+// so those lines are marked written without reaching the output.
+extern std::FILE* declEchoFile;
+
+// Function-frame state read by allocation (the frames module keeps it).
+extern symbol* currentFunction;   // the function being compiled
+extern int reentDepth;            // reentrant functions being compiled
+extern int istackOffset;          // running internal stack offset
+extern int xstackOffset;          // running external stack offset
+inline constexpr int kVectorCount = 16;
+extern symbol* vectorTable[kVectorCount];   // interrupt service routines
+
+// A map with a fresh temporary file (messages 4 and 12 end the process).
+memmap* newMap(int bits, std::string_view name);
+
+// Creates the thirteen maps, the pragma and declaration echo files, and
+// clears the interrupt vector table.
 void initMemory();
+
+// Files, checks and places every symbol of a declaration list (through
+// `next`).  Returns the bytes placed on a stack.
+int allocDeclList(symbol* list, int regsAvail);
+// Places a file-scope symbol; returns the map chosen, or none.
+memmap* allocGlobal(symbol* s);
+// Places a local symbol; returns the map chosen.
+memmap* allocLocal(symbol* s, int regsAvail);
+// Writes the reservation of a symbol whose specifier has its map set.
+void allocVariable(symbol* s);
+// Names the parameters of a function declaration or definition.
+void nameParameters(symbol* f);
+
+// Copies the whole text of a map's file (from its start) into `out`.
+void copyMap(std::FILE* out, std::FILE* file);
 
 // Writes the whole assembly file from the maps' texts.
 void writeLayout();
