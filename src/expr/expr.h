@@ -61,4 +61,77 @@ extern Pool<expr, kExprPoolSize> exprPool;
 // Creates the node pool.
 void initExpr();
 
+// 0 while the value of the expression being generated is unused; every
+// node marked used raises it by one while it is generated.
+extern int valueWanted;
+
+// ---- Trees (tree.cpp) ----
+
+// A node of `type` with its payload: the kind of an EX_OP node, the value
+// of an EX_VALUE leaf, the chain of an EX_TYPE leaf.  Line and level are
+// those of the scanner when the node is made.
+expr* newExpr(int type, int kind);
+expr* newExpr(int type, value* leafval);
+expr* newExpr(int type, link* lnk);
+// An EX_OP node of `kind` with two children.
+expr* newNode(int kind, expr* left, expr* right);
+// Gives the whole tree back to the pool (payloads are not released).
+void freeExpr(expr* n);
+// A deep copy: values, chains and statement fields copied by kind.
+expr* copyExpr(const expr* n);
+// used = 1 on the node / used = 0 on the node and everything below it.
+expr* markUsed(expr* n);
+expr* clearUsed(expr* n);
+// A value leaf holding the size of the type as an integer constant.
+expr* sizeofNode(const link* type);
+// The FUNCTION node of a definition; files the symbol if it is new, makes
+// it the current function and names its parameters.
+expr* functionNode(symbol* sym, expr* body);
+// A BLOCK node one level deeper, s1 = the declarations.
+expr* blockNode(symbol* decls, expr* stmts);
+// A LABEL node for a statement label (message 57 for a duplicate).
+expr* labelNode(symbol* sym, expr* stmt);
+// The label of a `case` / `default` in the switch node `sw` (none outside
+// a switch: message 62); none for a non-constant case (message 63).
+expr* caseNode(expr* sw, expr* e, expr* stmt);
+expr* defaultNode(expr* sw, expr* stmt);
+
+// ---- Generation (gen.cpp) ----
+
+// Generates the node and returns the value of its result, owned by the
+// caller.  An EX_TYPE leaf has no value (none): its chain is read from
+// the node's payload by the CAST handler.
+value* genExpr(expr* n);
+// Statement nodes: their code, and the value of a leaf, LABEL or GOTO.
+value* genStatement(expr* n);
+// Resolves the value of an EX_VALUE leaf against the symbol table.
+value* leafValue(value* v);
+
+// The operator handlers that genExpr dispatches to.  Each does its checks
+// and its both-constants path; operands of any other kind reach
+// `codeNotBuilt` until the operator code exists.
+value* genLogicalNot(value* v);
+value* genComplement(value* v);
+value* genUnaryMinus(int op, value* v);
+value* genCast(link* type, value* v);
+value* genAdd(value* left, value* right);
+value* genSubtract(value* left, value* right);
+value* genMultiply(value* left, value* right);
+value* genDivide(value* left, value* right);
+value* genModulo(value* left, value* right);
+value* genShift(value* left, value* right, int direction);
+value* genBitwise(value* left, value* right, int op);
+value* genCompare(value* left, value* right, int kind);
+value* genLogicalAndOr(value* left, value* right, int kind);
+
+// Operand access: until it exists, a literal that is not an array passes
+// through prepareOperand unchanged and everything else reaches
+// `codeNotBuilt`.
+value* prepareOperand(value* v);
+value* makePointer(value* v, int force);
+
+// The seam where code generation is not built yet: prints
+// "vantor: <piece> is not built yet" on standard error and returns.
+void codeNotBuilt(const char* piece);
+
 } // namespace vantor

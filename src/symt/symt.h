@@ -64,6 +64,14 @@ constexpr int isreent = 0x20;     // automatics and parameters on a stack
 constexpr int isintr = 0x40;      // interrupt routine, number in intno
 constexpr int isusing = 0x80;     // register bank in bank
 constexpr int islib = 0x100;      // "_lib", carried along only
+// A fresh specifier link reads as NOUN_INT, so the link of a keyword that
+// names no type ("unsigned", "static", "xdata", ...) cannot be told from
+// the link of "int" by its noun alone.  The grammar sets `hasnoun` on every
+// specifier link of noun NOUN_INT that does name a type (the "int" keyword,
+// an enumeration, a typedef name of an int type); a link whose noun is not
+// NOUN_INT always names its type.  `mergeSpec` keeps the left noun (and
+// its `v`) when the right link names none.
+constexpr int hasnoun = 0x200;
 
 // One element of a type chain.
 struct link {
@@ -148,5 +156,60 @@ void freeStructdef(structdef* sd);
 // Copies `name` into a fixed field of `size` bytes, cut to fit and always
 // terminated.
 void copyName(char* field, int size, std::string_view name);
+// printf-style formatting into a fixed field of `size` bytes: the text is
+// cut to fit and always terminated, never written past the field.
+void formatName(char* field, int size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// ---- Type chains (types.cpp) ----
+
+// A fresh specifier link of noun NOUN_INT / NOUN_CHAR.
+link* newIntSpec();
+link* newCharSpec();
+// The first specifier link of the chain, or none.
+link* getSpec(link* chain);
+const link* getSpec(const link* chain);
+// A new chain of fresh links with the same contents; none for none.
+link* copyChain(const link* chain);
+// A fresh link with the contents of the chain's first specifier (its
+// `next` included).
+link* copySpec(const link* chain);
+// Appends `chain` (or, when it is none, a new declarator of `kind`) to the
+// symbol's type.
+void addToChain(symbol* s, int kind, link* chain);
+// Appends `tail` after the last link of `chain` and returns the whole
+// chain (`tail` when `chain` is none).  Builds the type of an abstract
+// declarator of several links: "(char **)", "(int *[3])".
+link* appendChain(link* chain, link* tail);
+// Merges the specifier `src` into `dst`, releases `src`, returns `dst`.
+link* mergeSpec(link* dst, link* src);
+// Size in bytes of the type.
+int typeSize(const link* chain);
+// 1 identical, -1 compatible with a conversion, 0 incompatible.
+int compareTypes(const link* a, const link* b);
+// Pointers to functions become code pointers.
+void fixPointers(symbol* s);
+// Lays out the members of `sd` (keyword STRUCT 312 or UNION 313);
+// returns the size in bytes.
+int layoutStruct(int keyword, structdef* sd);
+// "__%04d%04d" of the level and a running counter, in a shared buffer
+// overwritten by the next call.
+const char* anonTagName(int level);
+
+// ---- Symbols (symbols.cpp, checks.cpp) ----
+
+// A new symbol with the same contents; initializer and type are copied,
+// args, regs and next shared.
+symbol* copySymbol(const symbol* s);
+// Copies of every symbol of the list, in the same order.
+symbol* copySymbolList(const symbol* s);
+// The same records with their `next` links reversed.
+symbol* reverseSymbolList(symbol* s);
+// Checks and repairs of a declaration (messages 88, 91, 16, 76, 68, 17,
+// 18, 51), then fixPointers.
+void checkDeclaration(symbol* s);
+// Checks a function definition against an earlier declaration (messages
+// 55, 66, 73, 54, 53, 40); 1 when the body is to be compiled.
+int checkFunctionDef(symbol* f);
 
 } // namespace vantor

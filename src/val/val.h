@@ -110,4 +110,60 @@ void removeSaved(value* v);
 void clearSaved();
 bool savedListEmpty();
 
+// ---- Constructors (values.cpp) ----
+
+// A new value standing for the symbol (a copy of its type; an address
+// constant for arrays, functions and literals, else storage).  None for
+// none.
+value* symbolValue(symbol* s);
+// A new value whose name is the text (cut to the field), with istext.
+value* textValue(std::string_view text);
+// A new value with the same name, type (copied) and symbol (copied).
+value* copyValue(const value* v);
+// The same values with their `next` links reversed; the old last value is
+// returned.
+value* reverseValueList(value* v);
+// As reverseValueList, the type and etype moving to the new first value.
+value* reverseWithType(value* v);
+
+// ---- Constants and folding (constants.cpp, fold.cpp) ----
+
+// Literals; the scanner calls these for its CONSTANT and STRING_LITERAL
+// tokens.  `charConstant` and `stringConstant` take the quotes too.
+value* intConstant(std::string_view text);
+value* charConstant(std::string_view text);
+value* stringConstant(std::string_view text);
+// Two adjacent string literals joined; a and b are released.
+value* concatStrings(value* a, value* b);
+// The integer of a literal; message 3 and 0 for anything else.
+int constValue(const value* v);
+// In place: negation, bitwise complement, logical not (0/1).
+value* negConst(value* v);
+value* complConst(value* v);
+value* notConst(value* v);
+// New literals from two literals, which are released.  Division,
+// remainder and the relations are signed unless an operand is unsigned;
+// a division or remainder by 0 gives 0 with message 82 naming the
+// expression ("7/0", "7%0").
+value* foldMul(value* a, value* b);
+value* foldDiv(value* a, value* b);
+value* foldMod(value* a, value* b);
+value* foldAdd(value* a, value* b);
+value* foldSub(value* a, value* b);
+value* foldShift(value* a, value* b, int left);
+value* foldCompare(value* a, value* b, int op);
+value* foldBitwise(value* a, value* b, int op);
+value* foldLogical(value* a, value* b, int op);
+// The address of an array (or function) value, with a pointer type.
+value* pointerConstant(value* v);
+
+// ---- Initializer lists (init.cpp) ----
+
+initList* copyInitList(const initList* l);
+initList* reverseInitList(initList* l);
+// The integer / generated value / tree of the first expression.
+int initValue(initList* l);
+value* initExprValue(initList* l);
+expr* initFirstExpr(initList* l);
+
 } // namespace vantor
