@@ -1,0 +1,98 @@
+// The back-end optimiser.  Code generation moves every byte through the
+// accumulator or a temporary; one forward pass over the pending list folds
+// "move y into s, then use s" into one instruction on y, and "pop into s,
+// then move s" into a pop into the destination.  `copyof` of an operand is
+// set when an instruction of the list writes it, and is only a hint: the
+// writer itself is found by walking back.  The pass relies on the code
+// generator never reading a forwarded source again after its use.
+#include "code/code.h"
+
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+// The last live record from `from` backwards that writes `s`.
+opchain* findWriter(opchain* from, const value* s)
+{
+    for (opchain* record = from; record != nullptr; record = record->prev) {
+        if (record->deleted == 0 && record->op1 == s)
+            return record;
+    }
+    return nullptr;
+}
+
+// True when nothing between w and p (both excluded) changes d: neither a
+// tracked write of d nor a write of the register that d is reached through.
+bool clearBetween(const opchain* w, const opchain* p, const value* d)
+{
+    for (const opchain* record = p->prev; record != nullptr; record = record->prev) {
+        if (record == w)
+            return true;
+        if (record->deleted != 0 || record->op1 == nullptr)
+            continue;
+        if (record->op1 == d && rowClass(*record->row) == CLASS_DATA)
+            return false;
+        if (record->op1->partner == d)
+            return false;
+    }
+    return false;   // w was p itself
+}
+
+bool isFoldable(int code)
+{
+    return code == OP_MOV || code == OP_ORL || code == OP_ANL || code == OP_XRL;
+}
+
+// Rule A: replaces the source s of p by what s was last loaded from.
+void forward(opchain* p)
+{
+    value* d = p->op1;
+    value* s = p->op2;
+    if (!mayBeLater(*p->row) || s == nullptr || s->copyof == nullptr)
+        return;
+    opchain* w = findWriter(p, s);
+    if (w == nullptr || (w->op1->flags & nocopy) != 0 || !clearBetween(w, p, d))
+        return;
+    const int code = p->row->code;
+    if (w->row->code == OP_POP && code == OP_MOV) {
+        w->op1 = d;
+        p->deleted = 1;
+        return;
+    }
+    if (mayBeEarlier(*w->row) && w->row->code == OP_MOV && isFoldable(code)) {
+        value* y = w->op2;
+        p->deleted = 1;
+        p->op2 = y;
+        w->op1 = d;
+        w->row = p->row;
+        d->copyof = y;
+        if (d == y)
+            w->deleted = 1;
+    }
+}
+
+// Rule B: records what a tracked write leaves in its destination.
+void track(opchain* p)
+{
+    value* d = p->op1;
+    if (p->deleted != 0 || d == nullptr || rowClass(*p->row) != CLASS_DATA)
+        return;
+    d->copyof = operandCount(*p->row) == 1 ? d : p->op2;
+    if (d->partner != nullptr)
+        d->partner->copyof = nullptr;
+}
+
+} // namespace
+
+void optimise(opchain* first)
+{
+    // Deleted records are visited too; only live ones record a write.
+    for (opchain* p = first; p != nullptr; p = p->next) {
+        forward(p);
+        track(p);
+    }
+}
+
+} // namespace vantor
