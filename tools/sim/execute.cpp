@@ -420,15 +420,18 @@ Stop runCpu(Cpu& c, std::uint64_t maxInstructions) {
     }
     c.irqBlocked = false;
     std::uint8_t op = c.code[pc];
+    unsigned cycles = kCycles[op];
+    // Timers count the instruction's cycles before its own writes land:
+    // SETB TR0 starts counting after itself, MOV TL0,#n leaves exactly n,
+    // and a flag raised meanwhile is seen at the end of the instruction.
+    if (timersRunning(c)) advanceTimers(c, cycles);
     execute(c, op);
     if (c.fault != Fault::None) {
       c.pc = pc;
       return Stop::Error;
     }
     ++c.instructions;
-    unsigned cycles = kCycles[op];
     c.cycles += cycles;
-    if (timersRunning(c)) advanceTimers(c, cycles);
     std::uint8_t& flags = c.pswByte();
     flags = static_cast<std::uint8_t>((flags & ~psw::P) | kParity[c.acc()]);
   }

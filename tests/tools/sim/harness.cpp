@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace simtest {
@@ -80,6 +83,19 @@ std::string fixture(std::string_view name) { return std::string(VANTOR_SIM_FIXTU
 void loadFixture(Cpu& cpu, std::string_view name) {
   std::string error = loadIntelHexFile(cpu, fixture(name));
   ASSERT_EQ(error, "");
+}
+
+ScratchFile::ScratchFile(std::string_view name, std::string_view text) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vantor-sim-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
+  dir_ = pattern;
+  path_ = dir_ + "/" + std::string(name);
+  std::ofstream(path_, std::ios::binary) << text;
+}
+
+ScratchFile::~ScratchFile() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
 }
 
 } // namespace simtest

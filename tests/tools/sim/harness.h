@@ -28,4 +28,20 @@ std::string fixture(std::string_view name);
 // Loads a fixture's .hex into `cpu`; fails the test when it cannot.
 void loadFixture(vantor::sim::Cpu& cpu, std::string_view name);
 
+// A file with the given text in a fresh temporary folder, removed with
+// the folder when the object goes.
+class ScratchFile {
+public:
+  ScratchFile(std::string_view name, std::string_view text);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::string& path() const { return path_; }
+  const std::string& dir() const { return dir_; }
+
+private:
+  std::string dir_;
+  std::string path_;
+};
+
 } // namespace simtest
