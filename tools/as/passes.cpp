@@ -46,6 +46,7 @@ struct Walker {
   std::vector<int64_t>& starts; // location of each statement in the last pass
   std::vector<int32_t> owner;   // final pass: statement owning each code byte
   int32_t arSymbols[8] = {};
+  int firstMoved = -1;          // first statement that moved in this pass
 
   void error(int stmt, std::string text) {
     if (ps.final) report(p, Severity::SV_ERROR, stmt, std::move(text));
@@ -169,7 +170,10 @@ struct Walker {
     Stmt& st = p.stmts[i];
     int64_t& loc = ps.loc[static_cast<int>(ps.seg)];
     ps.here = loc;
-    if (starts[i] != loc) ps.changed = true;
+    if (starts[i] != loc) {
+      ps.changed = true;
+      if (firstMoved < 0) firstMoved = i;
+    }
     starts[i] = loc;
     Placed* pl = ps.final ? &p.placed[i] : nullptr;
     if (pl) pl->address = loc;
@@ -300,7 +304,8 @@ void layoutAndEmit(Program& p) {
     w.run();
     if (!w.ps.changed) break;
     if (pass == kMaxPasses) {
-      report(p, Severity::SV_ERROR, -1, "the layout does not settle (ORG or DS values depend on later code)");
+      report(p, Severity::SV_ERROR, w.firstMoved,
+             "the layout does not settle: this line moves in every pass (an ORG or DS value depends on later code)");
       break;
     }
   }

@@ -54,6 +54,7 @@ const ErrorCase kErrors[] = {
     {"TrailingText", "\tnop\tA\n", "main.a51(1): error: invalid operands for 'nop'"},
     {"DataAddressTooHigh", "x\tDATA\t100H\n", "main.a51(1): error: DATA address 256 out of range (0 to 0FFH)"},
     {"DsInBseg", "\tBSEG\n\tDS\t1\n", "main.a51(2): error: DS cannot reserve bits: use DBIT in BSEG"},
+    {"LayoutNeverSettles", "\tORG\tlab+1\nlab:\tnop\n", "main.a51(2): error: the layout does not settle"},
     {"IsegOverflow", "\tISEG AT 0FFH\nx:\tDS\t2\n", "main.a51(2): error: ISEG runs past 00FFH"},
 };
 
