@@ -201,11 +201,9 @@ bool matchInstr(Stmt& st, std::string& error) {
     st.form = st.mnemonic == kCall ? 1 : 0; // call has no short form
     return true;
   }
-  bool known = false;
   for (int i = 0; i < kMatchedRows; ++i) {
     const Form& f = kForms[i];
     if (f.mnem != st.mnemonic) continue;
-    known = true;
     const Slot slots[3] = {f.s1, f.s2, f.s3};
     int n = 0;
     while (n < 3 && slots[n] != S::S_NONE) ++n;
@@ -218,7 +216,7 @@ bool matchInstr(Stmt& st, std::string& error) {
   }
   std::string name(kMnemonics[st.mnemonic]);
   for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
-  error = known ? "invalid operands for '" + name + "'" : "unknown instruction '" + name + "'";
+  error = "invalid operands for '" + name + "'";
   return false;
 }
 

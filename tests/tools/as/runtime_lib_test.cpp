@@ -45,3 +45,32 @@ TEST_P(RuntimeLibrary, AssemblesThroughTheDefaultFolderLikeMcu8051ide) {
 INSTANTIATE_TEST_SUITE_P(Both, RuntimeLibrary, testing::Values("libs.a51", "libx.a51"));
 
 } // namespace
+
+namespace {
+
+// C names that meet the library's only by case (int b; int acc;) stay
+// apart, and a program's own sfr ACC and B repeat the library's
+// definitions with the same values.
+TEST(RuntimeLibraryNames, CaseClashesAndOwnSfrDefinitions) {
+  const std::string libDir = AS_LIB_DIR;
+  if (!fs::exists(libDir + "/libs.a51")) GTEST_SKIP() << libDir << "/libs.a51 is not there yet";
+  std::string dir = astest::scratchDir();
+  astest::writeFile(dir + "/clash.A51",
+                    "\tDSEG\tAT\t030H\n_b:\tDS\t0002\n_acc:\tDS\t0002\n"
+                    "\tDSEG\n_ACC\tDATA\t000E0H\n_B\tDATA\t000F0H\n"
+                    "\tCSEG\tAT\t0\n\tORG\t0\n\tLJMP\t_main\n_main:\n"
+                    "\tmov\t_b,_B\n\tmov\t_acc,_ACC\n\tmov\tA,_b\n\tSJMP\t_main\n"
+                    "\t$INCLUDE(libs.a51)\n\tEND\n");
+  std::string out;
+  ASSERT_EQ(astest::run(std::string(VANTOR_AS_EXE) + " " + dir + "/clash.A51", &out), 0) << out;
+  std::vector<int> image;
+  ASSERT_TRUE(astest::parseHex(astest::readFile(dir + "/clash.hex"), image));
+  std::vector<int> start(image.begin(), image.begin() + 13);
+  EXPECT_EQ(start, (std::vector<int>{0x02, 0x00, 0x03,          // LJMP _main
+                                     0x85, 0xF0, 0x30,          // _b = B
+                                     0x85, 0xE0, 0x32,          // _acc = ACC
+                                     0xE5, 0x30, 0x80, 0xF6})); // A = _b, back to _main
+  fs::remove_all(dir);
+}
+
+} // namespace
