@@ -1,6 +1,7 @@
 // The memory maps and their temporary files.
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "driver/diag.h"
 #include "driver/driver.h"
@@ -58,8 +59,33 @@ memmap* newMap(int bits, std::string_view name)
     return map;
 }
 
+namespace {
+
+// Gives back the maps and files of an earlier initMemory (tests run
+// several compilations in one process).
+void releaseMaps()
+{
+    for (memmap** map : {&xstackMap, &istackMap, &codeMap, &constMap, &stringMap, &dataMap, &xdataMap,
+                         &idataMap, &bitMap, &overlayMap, &sfrMap, &regMap, &sbitMap}) {
+        if (*map != nullptr) {
+            std::fclose((*map)->oFile);
+            std::free(*map);
+            *map = nullptr;
+        }
+    }
+    for (std::FILE** file : {&pragmaFile, &declEchoFile}) {
+        if (*file != nullptr) {
+            std::fclose(*file);
+            *file = nullptr;
+        }
+    }
+}
+
+} // namespace
+
 void initMemory()
 {
+    releaseMaps();
     xstackMap = newMap(fmap | paged, "XS");
     istackMap = newMap(0, "IS");
     codeMap = newMap(fmap | codesp, "PG");
@@ -77,6 +103,11 @@ void initMemory()
         entry = nullptr;
     pragmaFile = newTempFile();
     declEchoFile = newTempFile();
+    currentFunction = nullptr;
+    reentDepth = 0;
+    istackOffset = 0;
+    xstackOffset = 0;
+    resetAllocation();
 }
 
 void copyMap(std::FILE* out, std::FILE* file)

@@ -78,6 +78,9 @@ void allocVariable(symbol* s);
 // Names the parameters of a function declaration or definition.
 void nameParameters(symbol* f);
 
+// Restarts the count of absolute-address objects (part of initMemory).
+void resetAllocation();
+
 // Copies the whole text of a map's file (from its start) into `out`.
 void copyMap(std::FILE* out, std::FILE* file);
 

@@ -1,0 +1,257 @@
+// Placement of declared objects: filing a declaration list, the choice of
+// map for every object, the reservation, equate and origin lines, and the
+// names of overlaid parameters.
+#include <cstdio>
+
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "driver/listing.h"
+#include "mem/mem.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+// Counts the absolute-address objects: each gets its own "?SORG?" origin.
+int absoluteCount = 0;
+
+const char* const kOriginName = "?SORG?";
+
+bool startsWith(const link* chain, int kind)
+{
+    return chain != nullptr && chain->lclass == DECLARATOR && chain->dcltype == kind;
+}
+
+const char* functionName()
+{
+    return currentFunction != nullptr ? currentFunction->name : "";
+}
+
+// The name of a static or overlaid local: function, level, name.
+void localName(symbol* s)
+{
+    formatName(s->rname, kRnameSize, "_%s_%d_%s", functionName(), s->level, s->name);
+}
+
+void globalName(symbol* s)
+{
+    formatName(s->rname, kRnameSize, "_%s", s->name);
+}
+
+// An sfr or sbit definition: a DATA or BIT equate of its address.
+void defineRegister(symbol* s, link* e)
+{
+    if ((e->sflags & isabs) != 0 && s->ival != nullptr) {
+        report(15, s->name);
+        s->ival = nullptr;
+    }
+    e->map = e->sclass == SC_SFR ? sfrMap : sbitMap;
+    if ((e->sflags & isabs) == 0 && s->ival == nullptr) {
+        // No address at all: nothing can be defined.
+        report(7, s->name);
+        return;
+    }
+    const int address = (e->sflags & isabs) != 0 ? e->address : initValue(s->ival);
+    e->address = address;
+    if (optCompileOnly)
+        return;
+    if (e->sclass == SC_SBIT) {
+        std::fprintf(sbitMap->oFile, "%s\tBIT\t0%04XH\n", s->rname, address);
+    } else if (address >= 128 && address <= 255) {
+        std::fprintf(sfrMap->oFile, "%s\tDATA\t0%04XH\n", s->rname, address);
+    } else {
+        report(90, "SFR", s->name);
+    }
+}
+
+} // namespace
+
+int allocDeclList(symbol* list, int regsAvail)
+{
+    int stacked = 0;
+    for (symbol* s = list; s != nullptr; s = s->next) {
+        curLine = s->lineno;
+        echoSource(curLine, s->level > 0 ? codeMap->oFile : declEchoFile);
+        const link* e = s->etype;
+        if (e != nullptr && e->lclass == SPECIFIER && e->sclass == SC_TYPEDEF) {
+            auto* known = static_cast<symbol*>(hashFind(typedefTable, nullptr, s->name));
+            if (known != nullptr && known->level == s->level)
+                report(52, s->name);
+            hashInsert(typedefTable, s, s->name, s->level);
+            continue;
+        }
+        checkDeclaration(s);
+        auto* known = static_cast<symbol*>(hashFind(symbolTable, nullptr, s->name));
+        if (known != nullptr && known->level == s->level)
+            report(1, s->name);
+        hashInsert(symbolTable, s, s->name, s->level);
+        if (startsWith(s->type, DCL_FUNCTION))
+            nameParameters(s);
+        if (s->level == 0) {
+            allocGlobal(s);
+            continue;
+        }
+        memmap* map = allocLocal(s, regsAvail);
+        const int size = typeSize(s->type);
+        if (map == xstackMap || map == istackMap)
+            stacked += size;
+        else if (map == regMap)
+            regsAvail -= size;
+    }
+    return stacked;
+}
+
+memmap* allocGlobal(symbol* s)
+{
+    globalName(s);
+    link* e = s->etype;
+    if (e == nullptr || e->lclass != SPECIFIER)
+        return nullptr;
+    if (e->sclass == SC_LITERAL) {
+        e->map = dataMap;
+        return e->map;
+    }
+    if (startsWith(s->type, DCL_FUNCTION)) {
+        e->map = codeMap;
+        return e->map;
+    }
+    if (e->sclass == SC_SFR || e->sclass == SC_SBIT) {
+        defineRegister(s, e);
+        return e->map;
+    }
+    if (e->noun == NOUN_BIT && e->sclass == SC_DEFAULT) {
+        e->sclass = SC_SBIT;
+        e->map = bitMap;
+        allocVariable(s);
+        return e->map;
+    }
+    if (e->sclass == SC_REGISTER || e->sclass == SC_VOLATILE)
+        e->sclass = SC_DEFAULT;
+    switch (e->sclass) {
+    case SC_DEFAULT:
+    case SC_AUTO: e->map = optLargeModel ? xdataMap : dataMap; break;
+    case SC_DATA: e->map = dataMap; break;
+    case SC_CODE:
+    case SC_CONST: e->map = constMap; break;
+    case SC_XDATA: e->map = xdataMap; break;
+    case SC_IDATA: e->map = idataMap; break;
+    default: e->map = nullptr; break;
+    }
+    allocVariable(s);
+    return e->map;
+}
+
+memmap* allocLocal(symbol* s, int regsAvail)
+{
+    link* e = s->etype;
+    if (e == nullptr || e->lclass != SPECIFIER)
+        return nullptr;
+    const int size = typeSize(s->type);
+    if ((e->sflags & isstatic) != 0) {
+        e->map = optLargeModel ? xdataMap : dataMap;
+        localName(s);
+        allocVariable(s);
+        return e->map;
+    }
+    if (e->sclass == SC_REGISTER && size <= regsAvail) {
+        // Register variables take temporaries R2 to R7 for their block;
+        // the temporary allocator and the instruction chain that carry
+        // them come with function frames.  Until then the variable is
+        // placed like any other automatic below.
+    }
+    if (!optStackAutos && reentDepth == 0) {
+        localName(s);
+        e->map = overlayMap;
+        allocVariable(s);
+        return e->map;
+    }
+    globalName(s);
+    // The offset is taken after adding the size: it points just past the
+    // variable's last byte.
+    if (optExternalStack) {
+        e->map = xstackMap;
+        xstackOffset += size;
+        e->stkoff = xstackOffset;
+    } else {
+        e->map = istackMap;
+        istackOffset += size;
+        e->stkoff = istackOffset;
+    }
+    return e->map;
+}
+
+void allocVariable(symbol* s)
+{
+    link* e = s->etype;
+    memmap* m = e != nullptr ? e->map : nullptr;
+    if (m == nullptr || (e->sflags & isextern) != 0 || suppressDepth > 0)
+        return;
+    std::FILE* out = m->oFile;
+    const bool absolute = (e->sflags & isabs) != 0;
+    if (absolute) {
+        std::fprintf(out, "%s%d\tEQU\t$\n", kOriginName, absoluteCount);
+        std::fprintf(out, "\tORG\t0%04XH\n", e->address);
+    }
+    if (s->ival == nullptr || s->level > 0) {
+        const int size = typeSize(s->type);
+        if (size == 0)
+            report(67, s->name);
+        else if (m == bitMap)
+            std::fprintf(out, "%s:\tDBIT\t%04d\n", s->rname, size);
+        else
+            std::fprintf(out, "%s:\tDS\t%04d\n", s->rname, size);
+    } else {
+        std::fprintf(out, "%s:\n", s->rname);
+        // The initial data of the object follow its label here; they are
+        // written by the static data emitter, which is not built yet.
+    }
+    if (absolute) {
+        std::fprintf(out, "\tORG\t%s%d\n", kOriginName, absoluteCount);
+        ++absoluteCount;
+    }
+}
+
+void nameParameters(symbol* f)
+{
+    value* first = f->args;
+    if (first == nullptr)
+        return;
+    const link* firstType = first->type;
+    if (firstType != nullptr && firstType->lclass == SPECIFIER && firstType->noun == NOUN_VOID) {
+        freeValueList(first);
+        f->args = nullptr;
+        return;
+    }
+    const link* spec = getSpec(f->type);
+    if ((spec != nullptr && (spec->sflags & isreent) != 0) || optStackAutos)
+        return;
+    int n = 1;
+    for (value* p = f->args; p != nullptr; p = p->next, ++n) {
+        formatName(p->name, kValueNameSize, "_%s_PARM_%d", f->name, n);
+        if (p->sym != nullptr) {
+            copyName(p->sym->rname, kRnameSize, p->name);
+            if (p->sym->etype != nullptr)
+                p->sym->etype->map = overlayMap;
+        } else {
+            symbol* made = newSymbol(p->name, f->level + 1);
+            made->type = copyChain(p->type);
+            made->etype = getSpec(made->type);
+            copyName(made->rname, kRnameSize, p->name);
+            p->sym = made;
+        }
+        if (p->etype != nullptr)
+            p->etype->map = overlayMap;
+        p->flags |= islval;
+        p->flags &= ~isliteral;
+    }
+}
+
+void resetAllocation()
+{
+    absoluteCount = 0;
+}
+
+} // namespace vantor
