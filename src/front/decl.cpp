@@ -1,0 +1,401 @@
+// Rule actions of function definitions, declarations and their
+// specifiers, structures, unions and enumerations.
+#include <cstdio>
+#include <initializer_list>
+
+#include "driver/diag.h"
+#include "expr/expr.h"
+#include "front/actions.h"
+#include "front/front.h"
+#include "mem/mem.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+// The value of the latest enumerator of the enumeration being read.
+value* enumValue = nullptr;
+
+// The constant value of a size, width or enumerator expression; the tree
+// is given back.
+int constantOf(expr* e)
+{
+    value* v = genExpr(e);
+    const int number = constValue(v);
+    freeValueList(v);
+    freeExpr(e);
+    return number;
+}
+
+// A specifier of the type of the latest enumerator, of storage class
+// default: the type of objects declared with the enumeration.
+link* enumObjectType()
+{
+    link* type = enumValue != nullptr ? copyChain(enumValue->type) : nullptr;
+    if (type == nullptr)
+        type = newIntSpec();
+    link* spec = getSpec(type);
+    if (spec != nullptr) {
+        spec->sclass = SC_DEFAULT;
+        if (spec->noun == NOUN_INT)
+            spec->sflags |= hasnoun;
+    }
+    return type;
+}
+
+} // namespace
+
+void compileDefinition(expr* function)
+{
+    freeValueList(genExpr(function));
+    freeExpr(function);
+}
+
+expr* defineFunction(link* specs, symbol* declarator, expr* body)
+{
+    if (declarator == nullptr) {
+        freeExpr(body);
+        return nullptr;
+    }
+    if ((declarator->flags & redecl) != 0) {
+        if (compareTypes(declarator->type, specs) != 0) {
+            report(20, declarator->name);
+            freeExpr(body);
+            return nullptr;
+        }
+        return functionNode(declarator, body);
+    }
+    addToChain(declarator, 0, specs);
+    return functionNode(declarator, body);
+}
+
+expr* bodyAfterDeclarations(symbol* declarations, expr* body)
+{
+    report(8, declarations != nullptr ? declarations->name : "");
+    return body;
+}
+
+link* usingAttribute(value* bank)
+{
+    link* spec = newSpecifier();
+    spec->sflags |= isusing;
+    spec->bank = constValue(bank);
+    freeValueList(bank);
+    return spec;
+}
+
+link* reentrantAttribute()
+{
+    link* spec = newSpecifier();
+    spec->sflags |= isreent;
+    return spec;
+}
+
+link* interruptAttribute(int number)
+{
+    link* spec = newSpecifier();
+    spec->sflags |= isintr;
+    spec->intno = number;
+    return spec;
+}
+
+int interruptNumber(value* number)
+{
+    const int n = constValue(number);
+    freeValueList(number);
+    return n;
+}
+
+link* newSpecifier()
+{
+    link* l = newLink();
+    l->lclass = SPECIFIER;
+    return l;
+}
+
+symbol* finishDeclaration(link* specs, symbol* list)
+{
+    symbol* first = reverseSymbolList(list);
+    for (symbol* s = first; s != nullptr; s = s->next) {
+        if ((s->flags & redecl) == 0)
+            addToChain(s, 0, copyChain(specs));
+    }
+    freeLinkChain(specs);
+    return first;
+}
+
+symbol* prependSymbol(symbol* list, symbol* newest)
+{
+    if (newest == nullptr)
+        return list;
+    // A name declared before at this level comes back as the earlier
+    // record; met twice in one list it would close the list into a ring.
+    for (symbol* s = list; s != nullptr; s = s->next) {
+        if (s == newest)
+            return list;
+    }
+    newest->next = list;
+    return newest;
+}
+
+namespace {
+
+bool listHolds(const symbol* list, const symbol* s)
+{
+    for (; list != nullptr; list = list->next) {
+        if (list == s)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+symbol* appendSymbols(symbol* list, symbol* tail)
+{
+    symbol* last = list;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
+    // Records already in the list (earlier declarations reused) are not
+    // linked a second time.
+    for (symbol* s = tail; s != nullptr;) {
+        symbol* following = s->next;
+        if (!listHolds(list, s)) {
+            s->next = nullptr;
+            if (last != nullptr)
+                last->next = s;
+            else
+                list = s;
+            last = s;
+        }
+        s = following;
+    }
+    return list;
+}
+
+symbol* setInitializer(symbol* declarator, initList* init)
+{
+    if (declarator != nullptr)
+        declarator->ival = init;
+    return declarator;
+}
+
+link* keywordSpecifier(int token)
+{
+    link* spec = newSpecifier();
+    switch (token) {
+    case TYPEDEF: spec->sclass = SC_TYPEDEF; break;
+    case EXTERN: spec->sflags |= isextern; break;
+    case STATIC: spec->sflags |= isstatic; break;
+    case AUTO: spec->sclass = SC_AUTO; break;
+    case REGISTER: spec->sclass = SC_REGISTER; break;
+    case CODE: spec->sclass = SC_CODE; spec->sflags |= isstatic; break;
+    case DATA: spec->sclass = SC_DATA; break;
+    case XDATA: spec->sclass = SC_XDATA; break;
+    case IDATA: spec->sclass = SC_IDATA; break;
+    case VOLATILE: spec->sclass = SC_VOLATILE; break;
+    case LIB: spec->sflags |= islib; break;
+    case BIT: spec->noun = NOUN_BIT; break;
+    case CHAR: spec->noun = NOUN_CHAR; break;
+    case SHORT: break;   // clears islong of its own link only
+    case INT: spec->noun = NOUN_INT; spec->sflags |= hasnoun; break;
+    case LONG: spec->sflags |= islong; break;
+    case SIGNED: break;  // clears isunsigned of its own link only
+    case UNSIGNED: spec->sflags |= isunsigned; break;
+    case VOID: spec->noun = NOUN_VOID; break;
+    case CONST: spec->sclass = SC_CONST; break;
+    case SBIT: spec->noun = NOUN_SBIT; spec->sclass = SC_SBIT; break;
+    case SFR: spec->noun = NOUN_CHAR; spec->sclass = SC_SFR; spec->sflags |= isunsigned; break;
+    default: break;
+    }
+    return spec;
+}
+
+link* absoluteAddress(link* storageClass, value* address)
+{
+    storageClass->sflags |= isabs;
+    storageClass->address = constValue(address);
+    freeValueList(address);
+    return storageClass;
+}
+
+link* typedefNameSpecifier(std::string_view name)
+{
+    auto* entry = static_cast<symbol*>(hashFind(typedefTable, nullptr, name));
+    link* type = entry != nullptr ? copyChain(entry->type) : nullptr;
+    if (type == nullptr)
+        type = newIntSpec();
+    link* spec = getSpec(type);
+    if (spec != nullptr) {
+        spec->sclass = SC_DEFAULT;
+        if (spec->noun == NOUN_INT)
+            spec->sflags |= hasnoun;
+    }
+    return type;
+}
+
+link* enumTypeSpecifier(link* spec)
+{
+    freeValueList(enumValue);
+    enumValue = nullptr;
+    return spec;
+}
+
+link* structSpecifier(int keyword, structdef* sd, symbol* members)
+{
+    sd->fields = reverseSymbolList(members);
+    sd->size = layoutStruct(keyword, sd);
+    return structReference(sd);
+}
+
+link* structReference(structdef* sd)
+{
+    link* spec = newSpecifier();
+    spec->noun = NOUN_STRUCT;
+    spec->v.v_struct = sd;
+    return spec;
+}
+
+structdef* anonymousTag()
+{
+    structdef* sd = newStructdef(anonTagName(blockLevel));
+    sd->level = static_cast<unsigned char>(blockLevel);
+    hashInsert(structTable, sd, sd->tag, blockLevel);
+    return sd;
+}
+
+structdef* namedTag(symbol* tag)
+{
+    auto* known = static_cast<structdef*>(hashFind(structTable, nullptr, tag->name));
+    if (known != nullptr)
+        return known;
+    structdef* sd = newStructdef(tag->name);
+    sd->level = static_cast<unsigned char>(blockLevel);
+    hashInsert(structTable, sd, sd->tag, blockLevel);
+    // The record of a name declared before at this level is that earlier
+    // declaration and stays.
+    if ((tag->flags & redecl) == 0)
+        freeSymbol(tag);
+    return sd;
+}
+
+symbol* memberDeclaration(link* specs, symbol* members)
+{
+    for (symbol* s = members; s != nullptr; s = s->next)
+        addToChain(s, 0, copySpec(specs));
+    freeLink(specs);
+    return members;
+}
+
+symbol* unnamedBitField(expr* width)
+{
+    symbol* s = newSymbol(anonTagName(blockLevel), blockLevel);
+    s->width = constantOf(width);
+    return s;
+}
+
+symbol* bitField(symbol* member, expr* width)
+{
+    const int bits = constantOf(width);
+    if (member != nullptr)
+        member->width = bits;
+    return member;
+}
+
+link* anonymousEnum(symbol* enumerators)
+{
+    allocDeclList(reverseSymbolList(enumerators), 0);
+    return enumObjectType();
+}
+
+link* namedEnum(symbol* tag, symbol* enumerators)
+{
+    tag->type = enumValue != nullptr ? copyChain(enumValue->type) : newIntSpec();
+    tag->etype = getSpec(tag->type);
+    auto* known = static_cast<symbol*>(hashFind(enumTable, nullptr, tag->name));
+    if (known != nullptr && known->level == tag->level)
+        report(52, tag->name);
+    hashInsert(enumTable, tag, tag->name, tag->level);
+    allocDeclList(reverseSymbolList(enumerators), 0);
+    return enumObjectType();
+}
+
+link* enumReference(symbol* tag)
+{
+    auto* known = static_cast<symbol*>(hashFind(enumTable, nullptr, tag->name));
+    link* type = known != nullptr ? copyChain(known->type) : nullptr;
+    if (type == nullptr)
+        type = newIntSpec();
+    link* spec = getSpec(type);
+    if (spec != nullptr) {
+        spec->sclass = SC_DEFAULT;
+        if (spec->noun == NOUN_INT)
+            spec->sflags |= hasnoun;
+    }
+    return type;
+}
+
+symbol* enumerator(symbol* name, value* v)
+{
+    // Read inside the braces; the constant belongs to the block around.
+    name->level -= 1;
+    name->type = v != nullptr ? copyChain(v->type) : newIntSpec();
+    name->etype = getSpec(name->type);
+    return name;
+}
+
+value* explicitEnumValue(expr* e)
+{
+    value* v = genExpr(e);
+    freeExpr(e);
+    freeValueList(enumValue);
+    enumValue = v;
+    return v;
+}
+
+value* nextEnumValue()
+{
+    char text[16];
+    if (enumValue != nullptr) {
+        const auto next = static_cast<unsigned>(constValue(enumValue)) + 1u;
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(next));
+        freeValueList(enumValue);
+    } else {
+        std::snprintf(text, sizeof text, "%d", 0);
+    }
+    enumValue = intConstant(text);
+    return enumValue;
+}
+
+// imul, idiv and imod: file-scope reentrant functions returning int with
+// two int parameters, filed and placed like any declared function.
+void declareLibraryRoutines()
+{
+    for (const char* name : {"imul", "idiv", "imod"}) {
+        symbol* s = newSymbol(name, 0);
+        addToChain(s, DCL_FUNCTION, nullptr);
+        link* result = newIntSpec();
+        result->sflags |= isreent | hasnoun;
+        addToChain(s, 0, result);
+        value* parameters = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            value* p = newValue();
+            p->type = newIntSpec();
+            p->type->sflags |= hasnoun;
+            p->etype = p->type;
+            parameters = prependValue(parameters, p);
+        }
+        s->args = parameters;
+        allocDeclList(s, 0);
+    }
+}
+
+void resetEnumValue()
+{
+    enumValue = nullptr;
+}
+
+} // namespace vantor

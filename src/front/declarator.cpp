@@ -1,0 +1,212 @@
+// Rule actions of declarators, pointers, parameters, type names,
+// initializers and the identifier rule.
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "front/actions.h"
+#include "front/front.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+link* newDeclarator(int kind)
+{
+    link* l = newLink();
+    l->lclass = DECLARATOR;
+    l->dcltype = kind;
+    return l;
+}
+
+bool reused(const symbol* s)
+{
+    return (s->flags & redecl) != 0;
+}
+
+// A DCL_ARRAY link of the constant size, or none (message 3) when the
+// size is not a constant.  `size` none makes an array of 0 elements.
+link* arrayLink(expr* size, bool constantRequired)
+{
+    if (size == nullptr)
+        return newDeclarator(DCL_ARRAY);
+    value* v = genExpr(size);
+    link* array = nullptr;
+    const link* spec = v != nullptr ? getSpec(v->type) : nullptr;
+    if (!constantRequired || (spec != nullptr && spec->sclass == SC_LITERAL)) {
+        array = newDeclarator(DCL_ARRAY);
+        array->nelem = constValue(v);
+    } else {
+        report(3);
+    }
+    freeValueList(v);
+    freeExpr(size);
+    return array;
+}
+
+} // namespace
+
+symbol* pointerDeclarator(link* pointer, symbol* declarator)
+{
+    if (declarator != nullptr && !reused(declarator))
+        addToChain(declarator, 0, pointer);
+    return declarator;
+}
+
+symbol* attributedDeclarator(symbol* declarator, link* attributes)
+{
+    if (declarator != nullptr && !reused(declarator))
+        addToChain(declarator, 0, attributes);
+    return declarator;
+}
+
+symbol* arrayDeclarator(symbol* declarator, expr* size)
+{
+    link* array = arrayLink(size, true);
+    if (declarator != nullptr && array != nullptr)
+        addToChain(declarator, 0, array);
+    return declarator;
+}
+
+void enterParameters()
+{
+    ++blockLevel;
+}
+
+symbol* functionDeclarator(symbol* declarator)
+{
+    if (declarator != nullptr && !reused(declarator))
+        addToChain(declarator, DCL_FUNCTION, nullptr);
+    return declarator;
+}
+
+symbol* prototypeDeclarator(symbol* declarator, value* parameters)
+{
+    --blockLevel;
+    if (declarator == nullptr)
+        return nullptr;
+    if (!reused(declarator))
+        addToChain(declarator, DCL_FUNCTION, nullptr);
+    declarator->args = reverseValueList(parameters);
+    return declarator;
+}
+
+symbol* oldStyleDeclarator(symbol* declarator, symbol* identifiers)
+{
+    if (declarator != nullptr) {
+        report(8, declarator->name);
+        if (!reused(declarator))
+            freeSymbol(declarator);
+    }
+    // Records of earlier declarations met among the names stay filed.
+    for (symbol* s = identifiers; s != nullptr;) {
+        symbol* following = s->next;
+        if (!reused(s))
+            freeSymbol(s);
+        s = following;
+    }
+    return nullptr;
+}
+
+link* pointerStep(link* space)
+{
+    return space != nullptr ? space : newDeclarator(DCL_POINTER);
+}
+
+link* pointerSpace(int token)
+{
+    switch (token) {
+    case PTR_XDATA: return newDeclarator(DCL_FPOINTER);
+    case PTR_CODE: return newDeclarator(DCL_CPOINTER);
+    case PTR_DATA: return nullptr;
+    case PTR_GENERIC: return newDeclarator(DCL_GPOINTER);
+    default: return newDeclarator(optGenericPointers ? DCL_GPOINTER : DCL_POINTER);
+    }
+}
+
+link* pointerWithSpecifiers(link* step, link* specs, link* rest)
+{
+    if (specs != nullptr) {
+        specs->next = rest;
+        step->next = specs;
+    } else {
+        step->next = rest;
+    }
+    return step;
+}
+
+value* prependValue(value* list, value* newest)
+{
+    if (newest == nullptr)
+        return list;
+    newest->next = list;
+    return newest;
+}
+
+value* namedParameter(link* specs, symbol* declarator)
+{
+    if (declarator == nullptr) {
+        freeLinkChain(specs);
+        return nullptr;
+    }
+    addToChain(declarator, 0, specs);
+    return symbolValue(declarator);
+}
+
+value* unnamedParameter(link* type)
+{
+    value* v = newValue();
+    v->type = type;
+    v->etype = getSpec(type);
+    return v;
+}
+
+// A type name is built like the declarator of a named object: the
+// declarator links in their order, then the specifiers at the end.
+link* abstractTypeName(link* specs, link* declarator)
+{
+    return appendChain(declarator, specs);
+}
+
+// "*[3]" is an array of pointers: the suffixes come first, as they do for
+// a named declarator, and the pointer links follow them.
+link* pointerToAbstract(link* pointer, link* direct)
+{
+    return appendChain(direct, pointer);
+}
+
+link* abstractArray(link* inner, expr* size)
+{
+    link* array = arrayLink(size, false);
+    return appendChain(inner, array);
+}
+
+initList* expressionInitializer(expr* e)
+{
+    return newInitList(INIT_NODE, markUsed(e));
+}
+
+initList* bracedInitializer(initList* elements)
+{
+    return newInitList(INIT_DEEP, reverseInitList(elements));
+}
+
+initList* prependInitializer(initList* list, initList* newest)
+{
+    newest->next = list;
+    return newest;
+}
+
+symbol* identifierSymbol(std::string_view name)
+{
+    auto* known = static_cast<symbol*>(hashFind(symbolTable, nullptr, name));
+    if (known != nullptr && known->level == blockLevel) {
+        known->flags |= redecl;
+        return known;
+    }
+    return newSymbol(name, blockLevel);
+}
+
+} // namespace vantor
