@@ -1,0 +1,169 @@
+// Real execution of 8051 programs for tests: compile C with vantor, put the
+// run-time library beside the output, assemble, run the HEX file in
+// vantor-sim and compare what the program left behind.
+//
+// Records: Toolchain (where the programs are and which assembler to use),
+// SimOptions / SimResult (one run of vantor-sim), AsmResult (one assembly),
+// CProgram / CRun (a C program through all three steps).
+// Operations: findOnPath, renameForAssembler, assemble, simulate,
+// listingSymbol, listingInstruction, runC, and the GoogleTest checks
+// returnsValue, memoryIs, succeeded.
+//
+// Tools that cannot be found make the step fail (never skip): a test that
+// needs them then fails with the reason.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vantortest {
+
+// The assembler that turns the compiler's output into Intel HEX.
+enum class Assembler {
+    Mcu8051ide,   // Debian's mcu8051ide, found on PATH
+    VantorAs,     // the project's own vantor-as, in the build tree
+};
+
+// The one setting that chooses the assembler of every real-execution test.
+inline constexpr Assembler kTestAssembler = Assembler::Mcu8051ide;
+
+struct Toolchain {
+    std::string binDir;   // holds vantor, vantor-sim and vantor-as
+    std::string libDir;   // the run-time library sources (*.a51)
+    Assembler assembler = kTestAssembler;
+};
+
+// Test targets define VANTOR_BIN_DIR (the top of the build tree) and
+// VANTOR_LIB_DIR (the source tree's lib/ folder).
+#if defined(VANTOR_BIN_DIR) && defined(VANTOR_LIB_DIR)
+inline Toolchain defaultToolchain()
+{
+    return Toolchain{VANTOR_BIN_DIR, VANTOR_LIB_DIR, kTestAssembler};
+}
+#endif
+
+// Full path of a program found through PATH, or empty.
+std::string findOnPath(std::string_view name);
+
+// mcu8051ide rejects '?' in symbols and folds upper and lower case, so a C
+// variable b (_b) would meet the library's _B.  In the harness's own copies
+// only: every '?' of a symbol becomes "QQ", and the names the library
+// defines for generated code (_SP, _SPX, _PSW, _P2, _ACC, _B, _DPL, _DPH,
+// _Start) get the prefix "QR" as whole, case-sensitive words.  Quoted text
+// and comments are left alone.  When the program defines one of those
+// names itself ("sfr ACC = 0xE0;" gives "_ACC DATA 000E0H"), runC leaves
+// the library's definition of it out of the copy.  None of this is done
+// for vantor-as, which keeps case apart and accepts a repeated definition
+// with the same value.
+std::string renameForAssembler(std::string_view text);
+
+struct AsmResult {
+    bool ok = false;
+    std::string messages;   // what the assembler printed
+    std::string hexPath;
+    std::string listing;    // the listing text, also after a failure
+};
+
+// Assembles dir/file with the toolchain's assembler (in dir, so that
+// $INCLUDE finds the files beside it).
+AsmResult assemble(const Toolchain& tools, const std::string& dir, const std::string& file);
+
+enum class Space { Iram, Xram, Code };
+
+struct MemoryRange {
+    Space space;
+    std::uint16_t lo;
+    std::uint16_t hi;
+};
+
+struct SimOptions {
+    std::vector<std::uint16_t> stops;
+    std::uint64_t maxInstructions = 2'000'000;
+    std::uint64_t seed = 1;    // random RAM contents at power-on
+    bool zero = false;
+    unsigned iramSize = 256;
+    std::vector<MemoryRange> dumps;
+};
+
+struct SimResult {
+    bool ok = false;        // the simulator ran and its report was read
+    std::string error;      // why not, or the report's reason line
+    std::string report;     // the simulator's whole output
+    std::string stop;       // "breakpoint", "limit" or "error"
+    std::uint16_t pc = 0;
+    std::uint8_t a = 0, b = 0, psw = 0, sp = 0;
+    std::uint16_t dptr = 0;
+    std::uint8_t r[8] = {};
+    std::uint64_t instructions = 0;
+    std::uint64_t cycles = 0;
+    std::vector<std::vector<std::uint8_t>> dumps;   // one per SimOptions::dumps
+};
+
+SimResult simulate(const Toolchain& tools, const std::string& hexPath, const SimOptions& options);
+
+// Address of a symbol in a listing's symbol table (names compared without
+// regard to case, as the assemblers do).
+std::optional<std::uint16_t> listingSymbol(std::string_view listing, std::string_view name);
+// Address of the first listed instruction whose text is `text` (mnemonic and
+// operands, blanks and tabs compared as one blank, case ignored).
+std::optional<std::uint16_t> listingInstruction(std::string_view listing, std::string_view text);
+
+// ---- C programs ----
+
+// Where a run of a C program stops.
+enum class StopAt {
+    MainReturn,   // the start-up code regains control after main (its jump
+                  // back to _Start, also reached when there is no main)
+    MainCall,     // the start-up code is about to call main
+    Label,        // CProgram::stopLabel
+};
+
+struct CProgram {
+    std::string source;                   // the C text
+    std::vector<std::string> options;     // vantor options, before the file name
+    StopAt stopAt = StopAt::MainReturn;
+    std::string stopLabel;                // with StopAt::Label
+    std::vector<MemoryRange> dumps;
+    std::vector<std::pair<std::string, std::string>> extraFiles;   // name, text: put beside the output
+    // Error messages (by number) the compilation may report, such as 75 for
+    // a program without main; any other error fails the compile step.
+    std::vector<int> allowedErrors;
+    std::uint64_t maxInstructions = 2'000'000;
+    std::uint64_t seed = 1;
+    unsigned iramSize = 256;
+};
+
+enum class Step { None, Compile, Assemble, Run };
+
+struct CRun {
+    Step failed = Step::None;
+    std::string detail;       // the reason of the failed step
+    std::string source;       // the C text
+    std::string compilerOutput;
+    std::string assembly;     // the .A51 as the compiler wrote it
+    std::string listing;
+    SimResult sim;
+
+    // main's return value as an int: DPH high, DPL low.
+    int mainValue() const { return static_cast<std::int16_t>(sim.dptr); }
+};
+
+// Compiles, assembles and runs a C program in a scratch directory.
+CRun runC(const Toolchain& tools, const CProgram& program);
+
+// Checks for tests: each failure message shows the C source, the step that
+// failed and the difference.
+::testing::AssertionResult succeeded(const CRun& run);
+::testing::AssertionResult returnsValue(const CRun& run, int expected);
+// Compares dump number `index` of the run with the expected bytes.
+::testing::AssertionResult memoryIs(const CRun& run, std::size_t index, const std::vector<std::uint8_t>& expected);
+// The run's cycle count lies in [lo, hi].
+::testing::AssertionResult cyclesWithin(const CRun& run, std::uint64_t lo, std::uint64_t hi);
+
+} // namespace vantortest
