@@ -50,7 +50,7 @@ void forward(opchain* p)
 {
     value* d = p->op1;
     value* s = p->op2;
-    if (!mayBeLater(*p->row) || s == nullptr || s->copyof == nullptr)
+    if (!mayBeLater(*p->row) || d == nullptr || s == nullptr || s->copyof == nullptr)
         return;
     opchain* w = findWriter(p, s);
     if (w == nullptr || (w->op1->flags & nocopy) != 0 || !clearBetween(w, p, d))
