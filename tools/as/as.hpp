@@ -226,7 +226,6 @@ std::unique_ptr<Program> assembleFile(const std::string& path, Options options);
 // symbols.cpp
 int32_t findSymbol(Program& p, std::string_view name); // interns the name
 void addPredefined(Program& p);
-bool isPredefined(std::string_view name);
 std::string_view kindName(SymKind k);
 bool isReservedWord(std::string_view upperName);
 
@@ -243,7 +242,6 @@ Value evalExpr(Program& p, const PassState& ps, int32_t expr);
 
 // opcodes.cpp
 int findMnemonic(std::string_view upperName); // -1 if not a mnemonic
-std::string_view mnemonicName(int m);
 // Picks the opcode-table row for the operands (sets formIndex and, for the
 // generic jmp and call, the first form to try); false with an error text.
 bool matchInstr(Stmt& st, std::string& error);
@@ -259,12 +257,12 @@ bool encodeInstr(Program& p, const PassState& ps, const Stmt& st, int64_t pc,
 
 // passes.cpp
 struct PassState {
-  int pass = 0;
-  bool final = false;
-  Seg seg = Seg::SEG_CODE;
-  std::array<int64_t, kSegCount> loc{};
-  int64_t here = 0;  // $ for the statement being handled
-  bool changed = false;
+  int pass = 0;                        // 1, 2, ...: symbols remember the pass that defined them
+  bool final = false;                  // the emitting pass, which also reports errors
+  Seg seg = Seg::SEG_CODE;             // the current segment
+  std::array<int64_t, kSegCount> loc{}; // location counter of each segment
+  int64_t here = 0;                    // $ for the statement being handled
+  bool changed = false;                // something moved: another layout pass is needed
 };
 void layoutAndEmit(Program& p);
 

@@ -189,8 +189,6 @@ int findMnemonic(std::string_view upperName) {
   return -1;
 }
 
-std::string_view mnemonicName(int m) { return kMnemonics[m]; }
-
 bool isGenericJump(const Stmt& st) {
   return (st.mnemonic == kJmp || st.mnemonic == kCall) && st.nops == 1 &&
          st.ops[0].kind == OpKind::OK_EXPR;

@@ -107,11 +107,6 @@ void addPredefined(Program& p) {
   }
 }
 
-bool isPredefined(std::string_view name) {
-  return std::any_of(std::begin(kPredefined), std::end(kPredefined),
-                     [&](const Predef& d) { return d.name == name; });
-}
-
 std::string_view kindName(SymKind k) {
   switch (k) {
     case SymKind::SK_NONE: return "UNDEF";
