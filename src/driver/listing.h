@@ -13,6 +13,9 @@ namespace vantor {
 inline constexpr int kEchoSlotCount = 512;
 inline constexpr int kEchoTextSize = 120;
 inline constexpr int kLineBufferSize = 2048;
+// Source characters a slot keeps before the line's newline; the rest of a
+// longer line is cut off.
+inline constexpr int kEchoLineLength = kEchoTextSize - 2;
 
 struct EchoSlot {
     unsigned char printed;        // 0 = not yet written
@@ -29,10 +32,13 @@ extern int listingPad;   // width of the blank field before copied newlines
 void trackText(std::string_view text);
 // Writes every pending line up to `line` as a comment into `out`.
 void echoSource(int line, std::FILE* out);
-// Writes every pending line into the code space and advances the listing.
+// Writes every pending line into the code space and advances the listing
+// through the last line written (copyListing with that line).
 void flushSourceEcho();
 // Brings the listing copy through source line `line` + 1.
 void copyListing(int line);
+// Copies the rest of the source into the listing (end of input).
+void finishListing();
 // Restores the tracker and the listing copy to their initial state.
 void resetListing();
 
