@@ -1,0 +1,85 @@
+// The scanner inside the compiler: preprocessor, scanner and listing as
+// one run of the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+using vantortest::RunResult;
+using vantortest::ScratchDir;
+
+RunResult compile(const ScratchDir& dir, const std::string& name, const std::string& source)
+{
+    dir.write(name, source);
+    return vantortest::runProgram({VANTOR_BIN, name}, dir.path());
+}
+
+// Every newline of the source with one blank before it.
+std::string listed(const std::string& source)
+{
+    std::string text;
+    for (const char c : source) {
+        if (c == '\n')
+            text += ' ';
+        text += c;
+    }
+    return text;
+}
+
+TEST(Listing, IsTheSourceWithABlankBeforeEachNewline)
+{
+    ScratchDir dir;
+    dir.write("defs.h", "int fromHeader;\n");
+    const std::string source =
+        "/* a small program */\n"
+        "#include \"defs.h\"\n"
+        "#define SIZE 8\n"
+        "\n"
+        "int\tcount; /* tabs and comments stay */\n"
+        "\tchar buffer[SIZE];\n"
+        "\n\n\n\n\n\n\n\n\n\n"
+        "/*\n"
+        " * a comment over lines\n"
+        " */\n"
+        "unsigned last;\n";
+    const RunResult run = compile(dir, "small.c", source);
+    EXPECT_EQ(dir.read("small.L51"), listed(source));
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(Listing, ASourceWithoutFinalNewlineIsCopiedWhole)
+{
+    ScratchDir dir;
+    const RunResult run = compile(dir, "end.c", "int a;\nint b;");
+    EXPECT_EQ(dir.read("end.L51"), "int a; \nint b;");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(Limits, AStringLiteralLongerThanTheBufferIsFatal)
+{
+    ScratchDir dir;
+    const RunResult run = compile(dir, "long.c", "char *s = \"" + std::string(20000, 'x') + "\";\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "\nscanner internal error: input buffer overflow\n");
+}
+
+// Texts past the fixed sizes of names, echo slots and the slot array:
+// scanned to the end, listed whole.
+TEST(Limits, LongNamesLongLinesAndManyLinesRunClean)
+{
+    ScratchDir dir;
+    std::string source = "int " + std::string(100, 'n') + ";\n";
+    source += "int " + std::string(290, 'l') + "_x;\n";
+    source += "int " + std::string(3000, 'w') + ";\n";
+    for (int i = 0; i < 600; ++i)
+        source += "int v" + std::to_string(i) + ";\n";
+    const RunResult run = compile(dir, "big.c", source);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(dir.read("big.L51"), listed(source));
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// A scanner fixture: the record pools and name tables made fresh, the
+// line tracker and scanner reset, the code space, pragma and listing files
+// pointed at temporary files, and helpers that scan a text to its end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mem/mem.h"
+
+namespace vantor {
+
+struct value;
+
+// One scanned token with the scanner's state right after it.
+struct Token {
+    int kind;
+    std::string text;   // currentTokenText()
+    int line;           // lineNumber
+    bool main;          // inMainFile
+    int column;         // column
+};
+
+class ScannerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Scans `text` to its end (token 0, not recorded).
+    std::vector<Token> scan(const std::string& text);
+    // Starts the scanner and the line tracker afresh on `text`, without
+    // scanning.
+    void start(const std::string& text);
+    // A string literal's text lives on the heap until the end of the run;
+    // the tests give it back, since they make the pools anew.
+    static void releaseText(value* string);
+    // The tokens' kinds alone.
+    static std::vector<int> kinds(const std::vector<Token>& tokens);
+
+    std::string codeText() { return contents(codeSpace_.oFile); }
+    std::string pragmaText() { return contents(pragmaFile); }
+    std::string listingText() { return contents(listing_); }
+    static std::string contents(std::FILE* file);
+
+private:
+    memmap codeSpace_{};
+    std::FILE* input_ = nullptr;
+    std::FILE* listing_ = nullptr;
+};
+
+// The text the project's preprocessor makes of `source` (run in `dir`, so
+// that includes are found there).
+std::string preprocess(const std::string& dir, const std::string& source);
+
+} // namespace vantor
