@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "symt/pool.h"
 
@@ -129,6 +130,10 @@ value* genLogicalAndOr(value* left, value* right, int kind);
 // `codeNotBuilt`.
 value* prepareOperand(value* v);
 value* makePointer(value* v, int force);
+
+// The string pool: files the text of a string literal and returns its
+// number (the label is "_str_" and the number).
+int addString(std::string_view text);
 
 // The seam where code generation is not built yet: prints
 // "vantor: <piece> is not built yet" on standard error and returns.

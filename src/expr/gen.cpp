@@ -1,0 +1,227 @@
+// The generation walk: every expression node is generated with its
+// operands in a fixed order and handed to its operator; statement nodes
+// go to genStatement; value leaves are resolved against the symbol table.
+#include "driver/diag.h"
+#include "expr/expr.h"
+#include "expr/operand.h"
+#include "front/tokens.h"
+#include "mem/mem.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+int valueWanted = 0;
+
+namespace {
+
+// Kinds whose right operand is generated (and prepared) before the left.
+bool isRightFirst(int kind)
+{
+    switch (kind) {
+    case '[': case '.': case PTR_OP: case '&': case '|': case '^': case '*': case '-': case '+':
+    case '~': case '!': case LEFT_OP: case RIGHT_OP: case CAST: case '/': case '%': case '>':
+    case '<': case LE_OP: case GE_OP: case EQ_OP: case NE_OP: case '=': case STRING_CAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The finished operand: loaded unless it can stay, and entered in the
+// saved-register list while the other operand is generated.
+value* finishOperand(value* v)
+{
+    if (v != nullptr && !isDirect(v))
+        v = prepareOperand(v);
+    markSaved(v);
+    return v;
+}
+
+// An operator whose code is not built yet: the first operand is kept as
+// the result so that the walk can go on, the other is given back.
+value* notBuilt(const char* handler, value* keep, value* drop)
+{
+    return handlerNotBuilt(handler, keep, drop);
+}
+
+value* generate(expr* n)
+{
+    const int kind = n->payload.kind;
+    value* left = nullptr;
+    value* right = nullptr;
+    if (isRightFirst(kind)) {
+        right = genExpr(n->right);
+        // A member name is only a name; the pieces of a joined string are
+        // texts to be joined, not operands to be loaded.
+        if (kind != '.' && kind != PTR_OP && kind != STRING_CAT)
+            right = finishOperand(right);
+        left = genExpr(n->left);
+    } else if (kind == AND_OP || kind == OR_OP) {
+        left = finishOperand(genExpr(n->left));
+        right = genExpr(n->right);
+    }
+    const bool unary = n->right == nullptr;
+    switch (kind) {
+    case '!': return genLogicalNot(left);
+    case '~': return genComplement(left);
+    case '+': return unary ? genUnaryMinus(kind, left) : genAdd(left, right);
+    case '-': return unary ? genUnaryMinus(kind, left) : genSubtract(left, right);
+    case '*': return unary ? notBuilt("genIndirection", left, nullptr) : genMultiply(left, right);
+    case '/': return genDivide(left, right);
+    case '%': return genModulo(left, right);
+    case '&': return unary ? notBuilt("genAddressOf", left, nullptr) : genBitwise(left, right, kind);
+    case '^':
+    case '|': return genBitwise(left, right, kind);
+    case LEFT_OP: return genShift(left, right, 1);
+    case RIGHT_OP: return genShift(left, right, 0);
+    case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
+        return genCompare(left, right, kind);
+    case AND_OP:
+    case OR_OP: return genLogicalAndOr(left, right, kind);
+    case '?': return notBuilt("genConditional", genExpr(n->left), nullptr);
+    case '=': return notBuilt("genAssign", left, right);
+    case AND_ASSIGN:
+    case XOR_ASSIGN:
+    case OR_ASSIGN: return notBuilt("genCompoundAssign", nullptr, nullptr);
+    case CAST:
+        // The left child is the type leaf: the target chain is its payload.
+        freeValueList(left);
+        return genCast(n->left != nullptr ? n->left->payload.lnk : nullptr, right);
+    case '[': return notBuilt("genIndex", left, right);
+    case '.': return notBuilt("genMember", left, right);
+    case PTR_OP: return notBuilt("genPtrMember", left, right);
+    case INC_OP:
+    case DEC_OP: {
+        value* operand = genExpr(n->right);
+        value* other = genExpr(n->left);
+        return operand != nullptr ? notBuilt("genIncDec", operand, other) : notBuilt("genIncDec", other, nullptr);
+    }
+    case ',':
+        freeValueList(genExpr(n->left));
+        return genExpr(n->right);
+    case SIZEOF: {
+        ++suppressDepth;
+        value* operand = genExpr(n->right);
+        --suppressDepth;
+        expr* size = sizeofNode(operand != nullptr ? operand->type : nullptr);
+        value* result = size->payload.leafval;
+        freeExpr(size);
+        freeValueList(operand);
+        return result;
+    }
+    case STRING_CAT: return concatStrings(left, right);
+    case CALL: return notBuilt("genCall", genExpr(n->left), nullptr);
+    default:
+        clearSaved();
+        return genStatement(n);
+    }
+}
+
+} // namespace
+
+value* genExpr(expr* n)
+{
+    if (n == nullptr)
+        return nullptr;
+    if (n->type == EX_VALUE)
+        return leafValue(n->payload.leafval);
+    if (n->type != EX_OP)
+        return nullptr;   // a type leaf: its chain is the node's payload
+    const int kind = n->payload.kind;
+    if (kind != FUNCTION && kind != STMT_SEQ && kind != BLOCK)
+        curLine = n->line;
+    const int raise = n->used != 0 ? 1 : 0;
+    valueWanted += raise;
+    value* result = generate(n);
+    valueWanted -= raise;
+    return result;
+}
+
+value* genStatement(expr* n)
+{
+    if (n == nullptr)
+        return nullptr;
+    if (n->type == EX_VALUE)
+        return leafValue(n->payload.leafval);
+    if (n->type != EX_OP)
+        return nullptr;
+    switch (n->payload.kind) {
+    case FUNCTION: {
+        value* f = genExpr(n->left);
+        codeNotBuilt("compileFunction");
+        return f;
+    }
+    case IF: codeNotBuilt("the if statement"); return nullptr;
+    case SWITCH: codeNotBuilt("the switch statement"); return nullptr;
+    case WHILE: codeNotBuilt("the while statement"); return nullptr;
+    case FOR: codeNotBuilt("the for statement"); return nullptr;
+    case GOTO:
+        codeNotBuilt("the jump statement");
+        return genExpr(n->right);
+    case RETURN:
+        freeValueList(genExpr(n->right));
+        codeNotBuilt("the return statement");
+        return nullptr;
+    case STMT_SEQ:
+        freeValueList(genExpr(n->left));
+        freeValueList(genExpr(n->right));
+        return nullptr;
+    case BLOCK: codeNotBuilt("compileBlock"); return nullptr;
+    case LABEL:
+        codeNotBuilt("the label definition");
+        return genExpr(n->right);
+    default:
+        return nullptr;
+    }
+}
+
+value* leafValue(value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    link* spec = v->etype;
+    if (spec != nullptr && spec->sclass == SC_LITERAL && v->type != nullptr && v->type->lclass == DECLARATOR
+        && v->type->dcltype == DCL_ARRAY) {
+        const int number = addString(spec->v.v_text != nullptr ? spec->v.v_text : "");
+        formatName(v->name, kValueNameSize, "%s%d", "_str_", number);
+        spec->sclass = SC_CODE;
+        spec->map = constMap;
+    }
+    symbol* own = v->sym;
+    if (own == nullptr || (own->flags & ismember) != 0)
+        return v;
+    auto* found = static_cast<symbol*>(hashFind(symbolTable, nullptr, own->name));
+    if (found == nullptr) {
+        report(21, own->name);
+        freeLinkChain(own->type);
+        own->type = own->etype = newIntSpec();
+        own->etype->map = dataMap;
+        found = own;
+    }
+    found->flags |= isref;
+    if ((found->flags & inregs) != 0 && found->regs != nullptr) {
+        value* regs = found->regs;
+        regs->type = copyChain(found->type);
+        regs->etype = getSpec(regs->type);
+        regs->flags = (regs->flags | islval) & ~(isliteral | isderef);
+        regs->sym = found;
+        return regs;
+    }
+    if (found != own) {
+        freeValueList(v);
+        freeSymbol(own);
+        return symbolValue(found);
+    }
+    freeLinkChain(v->type);
+    v->type = copyChain(found->type);
+    v->etype = getSpec(v->type);
+    // A symbol not yet given an assembly name keeps the name the value
+    // was made with ("_" and the C name).
+    if (found->rname[0] != '\0')
+        copyName(v->name, kValueNameSize, found->rname);
+    return v;
+}
+
+} // namespace vantor

@@ -1,0 +1,234 @@
+// Expression and statement trees: the constructors the grammar actions
+// call, deep copy, release and the marks that say whether a node's value
+// is used.
+#include <cstdio>
+
+#include "driver/diag.h"
+#include "expr/expr.h"
+#include "front/front.h"
+#include "front/tokens.h"
+#include "mem/mem.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+expr* takeNode(int type)
+{
+    expr* n = exprPool.get();
+    n->type = type;
+    n->used = 0;
+    n->line = lineNumber;
+    n->level = blockLevel;
+    return n;
+}
+
+bool isSingleLiteral(const value* v)
+{
+    return v != nullptr && v->type != nullptr && v->type->lclass == SPECIFIER && v->type->next == nullptr
+           && v->type->sclass == SC_LITERAL;
+}
+
+// Case and default labels: "_case_%d_%d" / "_default_%d" fit the buffer.
+inline constexpr int kCaseLabelSize = 36;
+
+} // namespace
+
+expr* newExpr(int type, int kind)
+{
+    expr* n = takeNode(type);
+    if (type == EX_OP)
+        n->payload.kind = kind;
+    return n;
+}
+
+expr* newExpr(int type, value* leafval)
+{
+    expr* n = takeNode(type);
+    if (type >= EX_OP && type <= 3)
+        n->payload.leafval = leafval;
+    return n;
+}
+
+expr* newExpr(int type, link* lnk)
+{
+    expr* n = takeNode(type);
+    if (type >= EX_OP && type <= 3)
+        n->payload.lnk = lnk;
+    return n;
+}
+
+expr* newNode(int kind, expr* left, expr* right)
+{
+    expr* n = newExpr(EX_OP, kind);
+    n->left = left;
+    n->right = right;
+    return n;
+}
+
+void freeExpr(expr* n)
+{
+    if (n == nullptr)
+        return;
+    freeExpr(n->right);
+    freeExpr(n->left);
+    exprPool.release(n);
+}
+
+expr* copyExpr(const expr* n)
+{
+    if (n == nullptr)
+        return nullptr;
+    expr* copy = exprPool.get();
+    copy->type = n->type;
+    copy->used = n->used;
+    copy->line = n->line;
+    copy->level = n->level;
+    if (n->type == EX_VALUE) {
+        copy->payload.leafval = copyValue(n->payload.leafval);
+        return copy;
+    }
+    if (n->type == EX_TYPE) {
+        copy->payload.lnk = copyChain(n->payload.lnk);
+        return copy;
+    }
+    copy->payload = n->payload;
+    switch (n->payload.kind) {
+    case IF:
+        copy->s1.sym = copySymbol(n->s1.sym);
+        break;
+    case SWITCH:
+        if (n->s1.val != nullptr)
+            copy->s1.val = copyValue(n->s1.val);
+        copy->s2.num = n->s2.num & 0xFF;
+        copy->s3 = n->s3;
+        break;
+    case WHILE:
+        copy->s1.sym = copySymbol(n->s1.sym);
+        copy->s2.sym = copySymbol(n->s2.sym);
+        break;
+    case FOR:
+        copy->s1.node = copyExpr(n->s1.node);
+        copy->s2.node = copyExpr(n->s2.node);
+        copy->s3.node = copyExpr(n->s3.node);
+        copy->s5.node = copyExpr(n->s5.node);
+        copy->s4.node = copyExpr(n->s4.node);
+        copy->s6.node = copyExpr(n->s6.node);
+        copyName(copy->name1, sizeof copy->name1, n->name1);
+        copyName(copy->name2, sizeof copy->name2, n->name2);
+        copyName(copy->name3, sizeof copy->name3, n->name3);
+        break;
+    case BLOCK:
+        copy->s1.sym = copySymbolList(n->s1.sym);
+        copy->s2 = n->s2;
+        break;
+    default:
+        break;
+    }
+    copy->left = copyExpr(n->left);
+    copy->right = copyExpr(n->right);
+    return copy;
+}
+
+expr* markUsed(expr* n)
+{
+    if (n != nullptr)
+        n->used = 1;
+    return n;
+}
+
+expr* clearUsed(expr* n)
+{
+    if (n != nullptr) {
+        n->used = 0;
+        if (n->type == EX_OP) {
+            clearUsed(n->left);
+            clearUsed(n->right);
+        }
+    }
+    return n;
+}
+
+expr* sizeofNode(const link* type)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", typeSize(type));
+    return newExpr(EX_VALUE, intConstant(text));
+}
+
+expr* functionNode(symbol* sym, expr* body)
+{
+    auto* f = static_cast<symbol*>(hashFind(symbolTable, sym, sym->name));
+    if (f == nullptr) {
+        hashInsert(symbolTable, sym, sym->name, sym->level);
+        f = sym;
+    }
+    currentFunction = f;
+    nameParameters(f);
+    return newNode(FUNCTION, newExpr(EX_VALUE, symbolValue(f)), body);
+}
+
+expr* blockNode(symbol* decls, expr* stmts)
+{
+    expr* n = newNode(BLOCK, nullptr, stmts);
+    n->s1.sym = decls;
+    n->level += 1;
+    return n;
+}
+
+expr* labelNode(symbol* sym, expr* stmt)
+{
+    auto* same = static_cast<symbol*>(hashFind(symbolTable, nullptr, sym->name));
+    if (same != nullptr && same->level == sym->level)
+        sym = newSymbol(sym->name, sym->level);
+    if (hashFind(labelTable, nullptr, sym->name) != nullptr)
+        report(57, sym->name);
+    else
+        hashInsert(labelTable, sym, sym->name, sym->level);
+    expr* n = newNode(LABEL, newExpr(EX_VALUE, symbolValue(sym)), stmt);
+    n->line = 0;
+    return n;
+}
+
+expr* caseNode(expr* sw, expr* e, expr* stmt)
+{
+    if (sw == nullptr) {
+        report(62);
+        freeExpr(e);
+        freeExpr(stmt);
+        return nullptr;
+    }
+    value* v = genExpr(e);
+    freeExpr(e);
+    if (!isSingleLiteral(v)) {
+        report(63);
+        freeValueList(v);
+        freeExpr(stmt);
+        return nullptr;
+    }
+    value** end = &sw->s1.val;
+    while (*end != nullptr)
+        end = &(*end)->next;
+    *end = v;
+    char text[kCaseLabelSize];
+    std::snprintf(text, sizeof text, "_case_%d_%d", static_cast<int>(sw->s3.num), constValue(v));
+    return labelNode(newSymbol(text, 0), stmt);
+}
+
+expr* defaultNode(expr* sw, expr* stmt)
+{
+    if (sw == nullptr) {
+        report(62);
+        freeExpr(stmt);
+        return nullptr;
+    }
+    sw->s2.num = 1;
+    char text[kCaseLabelSize];
+    std::snprintf(text, sizeof text, "_default_%d", static_cast<int>(sw->s3.num));
+    return labelNode(newSymbol(text, 0), stmt);
+}
+
+} // namespace vantor

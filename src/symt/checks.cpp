@@ -1,0 +1,119 @@
+// The checks and repairs applied to every declaration before it is
+// allocated, and the check of a function definition against an earlier
+// declaration of the same function.
+#include "driver/diag.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+bool startsWith(const link* chain, int kind)
+{
+    return chain != nullptr && chain->lclass == DECLARATOR && chain->dcltype == kind;
+}
+
+bool startsWithPointer(const link* chain)
+{
+    return chain != nullptr && chain->lclass == DECLARATOR && chain->dcltype <= DCL_GPOINTER;
+}
+
+bool isStructSpec(const link* chain)
+{
+    return chain != nullptr && chain->lclass == SPECIFIER && chain->noun == NOUN_STRUCT;
+}
+
+bool isBit(const link* spec)
+{
+    return spec->noun == NOUN_BIT || spec->noun == NOUN_SBIT;
+}
+
+} // namespace
+
+void checkDeclaration(symbol* s)
+{
+    link* e = s->etype;
+    // A chain without a specifier (a function defined without a type) has
+    // no storage class and no flags to check.
+    const bool spec = e != nullptr && e->lclass == SPECIFIER;
+    if (spec && (e->sflags & islong) != 0) {
+        e->sflags &= ~islong;
+        report(88, s->name);
+    }
+    if (spec && isBit(e) && e->sclass != SC_DEFAULT && e->sclass != SC_SBIT) {
+        report(91, s->name);
+        e->sclass = SC_DEFAULT;
+    }
+    if (spec && s->level == 0 && s->ival != nullptr
+        && (e->sclass == SC_DEFAULT || e->sclass == SC_XDATA || e->sclass == SC_DATA
+            || e->sclass == SC_IDATA)) {
+        report(16, s->name);
+        s->ival = nullptr;
+    }
+    if (spec && (e->sflags & isextern) != 0 && s->ival != nullptr) {
+        report(76, s->name);
+        s->ival = nullptr;
+    }
+    if (s->level > 0 && (startsWith(s->type, DCL_ARRAY) || isStructSpec(s->type))
+        && s->ival != nullptr) {
+        report(68, s->name);
+        s->ival = nullptr;
+    }
+    if (spec && s->level != 0) {
+        if (e->sclass != SC_DEFAULT && e->sclass != SC_AUTO && e->sclass != SC_REGISTER
+            && e->sclass != SC_CONST) {
+            report(17, s->name);
+            e->sclass = SC_AUTO;
+        }
+        if ((e->sflags & isabs) != 0) {
+            report(18, s->name);
+            e->sflags &= ~isabs;
+        }
+    }
+    if (spec && (startsWith(s->type, DCL_ARRAY) || startsWithPointer(s->type))
+        && (e->noun == NOUN_SBIT || e->sclass == SC_SFR))
+        report(51, s->name);
+    if (spec && isBit(e)) {
+        e->bitwidth = 1;
+        e->bitoff = 0;
+    }
+    fixPointers(s);
+}
+
+int checkFunctionDef(symbol* f)
+{
+    if (startsWith(f->type, DCL_ARRAY) || isStructSpec(f->type)) {
+        report(55);
+        return 0;
+    }
+    auto* earlier = static_cast<symbol*>(hashFind(symbolTable, f, f->name));
+    if (earlier == nullptr)
+        return 0;
+    if ((earlier->flags & hasbody) != 0) {
+        report(66, f->name);
+        return 0;
+    }
+    const link* spec = getSpec(f->type);
+    if (f->args != nullptr && spec != nullptr && (spec->sflags & isintr) != 0) {
+        report(73);
+        freeValueList(f->args);
+        f->args = nullptr;
+    }
+    if (compareTypes(earlier->type, f->type) <= 0)
+        report(54);
+    const value* a = earlier->args;
+    const value* b = f->args;
+    for (int position = 1; a != nullptr && b != nullptr; ++position, a = a->next, b = b->next) {
+        if (compareTypes(a->type, b->type) <= 0)
+            report(53, position);
+    }
+    if (a != nullptr || b != nullptr)
+        report(40);
+    hashDelete(symbolTable, earlier, earlier->name);
+    hashInsert(symbolTable, f, f->name, f->level);
+    return 1;
+}
+
+} // namespace vantor

@@ -1,0 +1,60 @@
+// Copies and reversal of symbols and symbol lists, and the bounded
+// formatting of the fixed name fields.
+#include <cstdarg>
+#include <cstdio>
+
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+void formatName(char* field, int size, const char* format, ...)
+{
+    if (size <= 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    // vsnprintf never writes more than `size` bytes and always terminates.
+    if (std::vsnprintf(field, static_cast<std::size_t>(size), format, args) < 0)
+        field[0] = '\0';
+    va_end(args);
+}
+
+symbol* copySymbol(const symbol* s)
+{
+    if (s == nullptr)
+        return nullptr;
+    symbol* copy = symbolPool.get();
+    *copy = *s;
+    copy->ival = copyInitList(s->ival);
+    copy->type = copyChain(s->type);
+    copy->etype = getSpec(copy->type);
+    return copy;
+}
+
+symbol* copySymbolList(const symbol* s)
+{
+    symbol* head = nullptr;
+    symbol** tail = &head;
+    for (; s != nullptr; s = s->next) {
+        symbol* copy = copySymbol(s);
+        copy->next = nullptr;
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return head;
+}
+
+symbol* reverseSymbolList(symbol* s)
+{
+    symbol* reversed = nullptr;
+    while (s != nullptr) {
+        symbol* next = s->next;
+        s->next = reversed;
+        reversed = s;
+        s = next;
+    }
+    return reversed;
+}
+
+} // namespace vantor

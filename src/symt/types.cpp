@@ -1,0 +1,280 @@
+// Type chains: building a declared symbol's chain, merging specifiers,
+// copying, sizes, comparison, code pointers to functions, structure
+// layout with bit-fields and the names of anonymous tags.
+#include <cstdio>
+#include <cstring>
+
+#include "front/tokens.h"
+#include "symt/symt.h"
+
+namespace vantor {
+
+namespace {
+
+bool isSpecifier(const link* l) { return l != nullptr && l->lclass == SPECIFIER; }
+bool isDeclarator(const link* l) { return l != nullptr && l->lclass == DECLARATOR; }
+
+bool isPointerKind(int kind)
+{
+    return kind == DCL_POINTER || kind == DCL_FPOINTER || kind == DCL_CPOINTER || kind == DCL_GPOINTER;
+}
+
+// A specifier names its type unless it is the NOUN_INT link of a keyword
+// that names none ("unsigned", "static", "xdata" ...).
+bool namesType(const link* spec)
+{
+    return spec->noun != NOUN_INT || (spec->sflags & hasnoun) != 0;
+}
+
+bool isIntOrChar(int noun) { return noun == NOUN_INT || noun == NOUN_CHAR; }
+bool isBitNoun(int noun) { return noun == NOUN_BIT || noun == NOUN_SBIT; }
+
+link* lastLink(link* chain)
+{
+    while (chain != nullptr && chain->next != nullptr)
+        chain = chain->next;
+    return chain;
+}
+
+} // namespace
+
+link* newIntSpec()
+{
+    link* l = newLink();
+    l->lclass = SPECIFIER;
+    l->noun = NOUN_INT;
+    return l;
+}
+
+link* newCharSpec()
+{
+    link* l = newLink();
+    l->lclass = SPECIFIER;
+    l->noun = NOUN_CHAR;
+    return l;
+}
+
+link* getSpec(link* chain)
+{
+    while (chain != nullptr && chain->lclass != SPECIFIER)
+        chain = chain->next;
+    return chain;
+}
+
+const link* getSpec(const link* chain)
+{
+    return getSpec(const_cast<link*>(chain));
+}
+
+link* copyChain(const link* chain)
+{
+    link* head = nullptr;
+    link** tail = &head;
+    for (; chain != nullptr; chain = chain->next) {
+        link* copy = newLink();
+        *copy = *chain;
+        copy->next = nullptr;
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return head;
+}
+
+link* copySpec(const link* chain)
+{
+    const link* spec = getSpec(chain);
+    link* copy = newLink();
+    if (spec != nullptr)
+        *copy = *spec;
+    else
+        copy->lclass = SPECIFIER;   // no specifier: an int, rather than garbage
+    return copy;
+}
+
+link* appendChain(link* chain, link* tail)
+{
+    if (chain == nullptr)
+        return tail;
+    lastLink(chain)->next = tail;
+    return chain;
+}
+
+void addToChain(symbol* s, int kind, link* chain)
+{
+    if (chain == nullptr) {
+        chain = newLink();
+        chain->lclass = DECLARATOR;
+        chain->dcltype = kind;
+    }
+    link* last = lastLink(chain);
+    if (s->type == nullptr) {
+        s->type = chain;
+        s->etype = last;
+        return;
+    }
+    link* e = s->etype;
+    if (e == nullptr)
+        e = s->etype = lastLink(s->type);   // not met in correct use
+    if (isSpecifier(e) && chain->next == nullptr && isSpecifier(chain)) {
+        mergeSpec(e, chain);
+        return;
+    }
+    if (isSpecifier(e) && chain->next == nullptr && isDeclarator(chain)) {
+        if (s->type == e) {
+            chain->next = e;
+            s->type = chain;
+        } else {
+            link* before = s->type;
+            while (before->next != e)
+                before = before->next;
+            before->next = chain;
+            chain->next = e;
+        }
+        return;
+    }
+    e->next = chain;
+    s->etype = last;
+}
+
+link* mergeSpec(link* dst, link* src)
+{
+    if (namesType(src)) {
+        dst->noun = src->noun;
+        dst->v = src->v;
+    }
+    if (dst->sclass == SC_DEFAULT)
+        dst->sclass = src->sclass;
+    dst->sflags |= src->sflags;
+    dst->intno |= src->intno;
+    dst->bank |= src->bank;
+    dst->map = src->map;
+    freeLink(src);
+    return dst;
+}
+
+int typeSize(const link* chain)
+{
+    if (chain == nullptr)
+        return 0;
+    if (chain->lclass == SPECIFIER) {
+        switch (chain->noun) {
+        case NOUN_INT: return (chain->sflags & islong) != 0 ? 4 : 2;
+        case NOUN_CHAR: return 1;
+        case NOUN_STRUCT: return chain->v.v_struct != nullptr ? chain->v.v_struct->size : 0;
+        case NOUN_BIT: return (chain->bitwidth + 7) / 8;
+        case NOUN_SBIT: return 1;
+        default: return 0;   // void, label
+        }
+    }
+    switch (chain->dcltype) {
+    case DCL_POINTER: return 1;
+    case DCL_FPOINTER:
+    case DCL_CPOINTER: return 2;
+    case DCL_GPOINTER: return 3;
+    case DCL_ARRAY: return chain->nelem * typeSize(chain->next);
+    default: return 0;   // function
+    }
+}
+
+int compareTypes(const link* a, const link* b)
+{
+    while (isDeclarator(a) && isDeclarator(b) && a->dcltype == b->dcltype) {
+        a = a->next;
+        b = b->next;
+    }
+    if (a == nullptr && b == nullptr)
+        return 1;
+    if (a == nullptr || b == nullptr)
+        return 0;
+    if (isSpecifier(a) != isSpecifier(b))
+        return 0;
+    if (isDeclarator(a)) {
+        if (isPointerKind(a->dcltype) && (isPointerKind(b->dcltype) || b->dcltype == DCL_ARRAY))
+            return -1;
+        return 0;
+    }
+    if (a->noun == NOUN_VOID || b->noun == NOUN_VOID)
+        return 1;
+    if (a->noun != b->noun) {
+        const bool convertible = (isIntOrChar(a->noun) && isIntOrChar(b->noun))
+                                 || (isBitNoun(a->noun) && isIntOrChar(b->noun))
+                                 || (isIntOrChar(a->noun) && isBitNoun(b->noun));
+        return convertible ? -1 : 0;
+    }
+    if (a->noun == NOUN_STRUCT)
+        return a->v.v_struct == b->v.v_struct ? 1 : 0;
+    if (((a->sflags ^ b->sflags) & islong) != 0)
+        return 0;
+    if (((a->sflags ^ b->sflags) & isunsigned) != 0)
+        return -1;
+    return 1;
+}
+
+void fixPointers(symbol* s)
+{
+    for (link* l = s->type; l != nullptr; l = l->next) {
+        if (isDeclarator(l) && isPointerKind(l->dcltype) && isDeclarator(l->next)
+            && l->next->dcltype == DCL_FUNCTION)
+            l->dcltype = DCL_CPOINTER;
+    }
+}
+
+int layoutStruct(int keyword, structdef* sd)
+{
+    int bytes = 0;     // B: the byte counter
+    int bitsUsed = 0;  // U: bits used in the current byte
+    int largest = 0;
+    for (symbol* m = sd->fields; m != nullptr; m = m->next) {
+        formatName(m->rname, kRnameSize, "_%s", m->name);
+        if (keyword == UNION)
+            bytes = 0;
+        m->offset = bytes;
+        if (m->width != 0) {
+            link* spec = getSpec(m->type);
+            if (spec == nullptr) {
+                // A member without specifier cannot be built by the
+                // grammar; give it one so that the layout can go on.
+                spec = newIntSpec();
+                addToChain(m, 0, spec);
+            }
+            spec->noun = NOUN_BIT;
+            spec->sflags |= isunsigned;
+            spec->bitwidth = m->width;
+            if (8 - bitsUsed < m->width) {
+                m->offset = bytes + 1;
+                spec->bitoff = 0;
+                bytes += 1 + m->width / 8;
+                bitsUsed = m->width % 8;
+            } else {
+                spec->bitoff = bitsUsed;
+                bytes += m->width / 8;
+                bitsUsed += m->width % 8;
+            }
+            if (m->next == nullptr && bitsUsed != 0) {
+                bytes += 1;
+                bitsUsed = 0;
+            }
+        } else {
+            checkDeclaration(m);
+            bytes += typeSize(m->type);
+        }
+        if (m->next != nullptr && m->next->width == 0 && bitsUsed != 0) {
+            bytes += 1;
+            bitsUsed = 0;
+        }
+        if (bytes > largest)
+            largest = bytes;
+    }
+    return largest;
+}
+
+const char* anonTagName(int level)
+{
+    static int counter = 0;
+    // Room for two levels of any int: the text is never cut short.
+    static char buffer[2 + 2 * 11 + 1];
+    std::snprintf(buffer, sizeof buffer, "__%04d%04d", level, counter++);
+    return buffer;
+}
+
+} // namespace vantor

@@ -1,0 +1,234 @@
+// Integer, character and string literals, the joining of adjacent string
+// literals, and the integer of a constant.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/diag.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+// String texts live to the end of the run.  They are kept here so that
+// they are given back when the process ends instead of being lost.
+class TextStore {
+public:
+    TextStore() = default;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    ~TextStore()
+    {
+        for (char* text : texts_)
+            std::free(text);
+    }
+    char* take(int size)
+    {
+        auto* text = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+        if (text == nullptr)
+            reportOutOfMemory("val", size);
+        texts_.push_back(text);
+        return text;
+    }
+
+private:
+    std::vector<char*> texts_;
+};
+
+TextStore textStore;
+
+bool contains(std::string_view text, char lower, char upper)
+{
+    return text.find(lower) != std::string_view::npos || text.find(upper) != std::string_view::npos;
+}
+
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
+// A scanf-style integer conversion in `base` (8, 10 or 16): an optional
+// sign, for base 16 an optional "0x", then digits up to the first one
+// the base cannot use.  The result wraps to 32 bits, as the conversion
+// into an int does.
+int readNumber(std::string_view text, int base)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')
+        && digitValue(text[i + 2]) < 16)
+        i += 2;
+    std::uint32_t result = 0;
+    for (; i < text.size() && digitValue(text[i]) < base; ++i)
+        result = result * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digitValue(text[i]));
+    if (negative)
+        result = 0u - result;
+    return static_cast<int>(result);
+}
+
+// The leading decimal digits, as atol reads them; large readings are
+// held at a value that is still above every limit tested.
+long long decimalReading(std::string_view text)
+{
+    long long result = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (result < (1LL << 40))
+            result = result * 10 + (text[i] - '0');
+    }
+    return result;
+}
+
+// Copies the text of a string literal with every double quote removed;
+// the character after a backslash is always kept.
+int copyStringText(char* out, std::string_view text)
+{
+    int length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            out[length++] = text[i];
+            if (i + 1 < text.size())
+                out[length++] = text[++i];
+        } else if (text[i] != '"') {
+            out[length++] = text[i];
+        }
+    }
+    out[length] = '\0';
+    return length;
+}
+
+value* newLiteral(int noun)
+{
+    value* v = newValue();
+    v->flags = isliteral;
+    v->type = v->etype = noun == NOUN_CHAR ? newCharSpec() : newIntSpec();
+    v->etype->sclass = SC_LITERAL;
+    return v;
+}
+
+value* newStringLiteral(int nelem, char* text)
+{
+    value* v = newValue();
+    v->flags = isliteral;
+    link* array = newLink();
+    array->lclass = DECLARATOR;
+    array->dcltype = DCL_ARRAY;
+    array->nelem = nelem;
+    link* spec = newCharSpec();
+    spec->sclass = SC_LITERAL;
+    spec->v.v_text = text;
+    array->next = spec;
+    v->type = array;
+    v->etype = spec;
+    return v;
+}
+
+const char* textOf(const value* v)
+{
+    const link* spec = v != nullptr ? getSpec(v->type) : nullptr;
+    return spec != nullptr && spec->v.v_text != nullptr ? spec->v.v_text : "";
+}
+
+} // namespace
+
+value* intConstant(std::string_view text)
+{
+    value* v = newLiteral(NOUN_INT);
+    link* spec = v->etype;
+    if (contains(text, 'u', 'U'))
+        spec->sflags |= isunsigned;
+    if (contains(text, 'l', 'L'))
+        spec->sflags |= islong;
+    const bool hex = contains(text, 'x', 'X');
+    const bool octal = !hex && text.size() > 1 && text[0] == '0';
+    spec->v.v_int = readNumber(text, hex ? 16 : octal ? 8 : 10);
+    if (hex || octal)
+        spec->sflags |= isunsigned;
+    if (decimalReading(text) > 32767) {
+        const std::string copy(text);
+        report(82, copy.c_str());
+    }
+    return v;
+}
+
+value* charConstant(std::string_view text)
+{
+    value* v = newLiteral(NOUN_CHAR);
+    int code = 0;
+    const char c = text.size() > 1 ? text[1] : '\0';
+    if (c != '\\') {
+        code = c;
+    } else {
+        const char e = text.size() > 2 ? text[2] : '\0';
+        switch (e) {
+        case '"': code = 34; break;
+        case '\'': code = 39; break;
+        case '?': code = 63; break;
+        case 'a': code = 7; break;
+        case 'b': code = 8; break;
+        case 'f': code = 12; break;
+        case 'n': code = 10; break;
+        case 'r': code = 13; break;
+        case 't': code = 9; break;
+        case 'v': code = 11; break;
+        case '\\': code = 92; break;
+        case '0': code = readNumber(text.substr(2), 8); break;
+        case 'x': code = readNumber(text.substr(3), 16); break;
+        default: code = e; break;
+        }
+    }
+    // The character code as a signed char would hold it.
+    v->etype->v.v_int = static_cast<signed char>(static_cast<unsigned char>(code & 0xFF));
+    return v;
+}
+
+value* stringConstant(std::string_view text)
+{
+    const int length = static_cast<int>(text.size());
+    char* copy = textStore.take(length + 1);
+    copyStringText(copy, text);
+    return newStringLiteral(length, copy);
+}
+
+value* concatStrings(value* a, value* b)
+{
+    const int nelem = typeSize(a != nullptr ? a->type : nullptr) + typeSize(b != nullptr ? b->type : nullptr);
+    const char* textA = textOf(a);
+    const char* textB = textOf(b);
+    // A literal's text is shorter than its size; the buffer is still sized
+    // by the texts themselves so that no retyped operand can overrun it.
+    const int room = std::max<int>(nelem, static_cast<int>(std::strlen(textA) + std::strlen(textB)));
+    char* text = textStore.take(room + 1);
+    const int first = copyStringText(text, textA);
+    copyStringText(text + first, textB);
+    freeValueList(a);
+    freeValueList(b);
+    return newStringLiteral(nelem, text);
+}
+
+int constValue(const value* v)
+{
+    const link* spec = nullptr;
+    if (v != nullptr)
+        spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+    if (spec != nullptr && spec->lclass == SPECIFIER && spec->sclass == SC_LITERAL)
+        return spec->v.v_int;
+    report(3);
+    return 0;
+}
+
+} // namespace vantor

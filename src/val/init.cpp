@@ -1,0 +1,58 @@
+// Initializer lists: copies, reversal and the first expression of an
+// initializer.
+#include "expr/expr.h"
+#include "val/val.h"
+
+namespace vantor {
+
+initList* copyInitList(const initList* l)
+{
+    initList* head = nullptr;
+    initList** tail = &head;
+    for (; l != nullptr; l = l->next) {
+        initList* copy = initListPool.get();
+        copy->ikind = l->ikind;
+        copy->lineno = l->lineno;
+        if (l->ikind == INIT_NODE)
+            copy->init.node = copyExpr(l->init.node);
+        else
+            copy->init.deep = copyInitList(l->init.deep);
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return head;
+}
+
+initList* reverseInitList(initList* l)
+{
+    initList* reversed = nullptr;
+    while (l != nullptr) {
+        initList* next = l->next;
+        l->next = reversed;
+        reversed = l;
+        l = next;
+    }
+    return reversed;
+}
+
+expr* initFirstExpr(initList* l)
+{
+    while (l != nullptr && l->ikind == INIT_DEEP)
+        l = l->init.deep;
+    return l != nullptr ? l->init.node : nullptr;
+}
+
+value* initExprValue(initList* l)
+{
+    return genExpr(initFirstExpr(l));
+}
+
+// The generated value stays with the initializer's tree: a literal leaf
+// hands out its own value, and the data emitter computes some
+// initializers more than once.
+int initValue(initList* l)
+{
+    return constValue(initExprValue(l));
+}
+
+} // namespace vantor

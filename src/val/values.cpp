@@ -1,0 +1,121 @@
+// The small constructors of values: from a symbol, from text, as a copy
+// of another value, and the reversal of value lists.
+#include "expr/expr.h"
+#include "mem/mem.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+// Arrays, functions and literals stand for an address or a number, not
+// for storage that can be assigned.
+bool isAddressConstant(const symbol* s)
+{
+    const link* first = s->type;
+    if (first == nullptr)
+        return false;
+    if (first->lclass == DECLARATOR && (first->dcltype == DCL_ARRAY || first->dcltype == DCL_FUNCTION))
+        return true;
+    const link* spec = getSpec(first);
+    return spec != nullptr && spec->sclass == SC_LITERAL;
+}
+
+} // namespace
+
+value* symbolValue(symbol* s)
+{
+    if (s == nullptr)
+        return nullptr;
+    value* v = newValue();
+    v->sym = s;
+    if (s->type != nullptr) {
+        v->type = copyChain(s->type);
+        v->etype = getSpec(v->type);
+    }
+    v->flags |= isAddressConstant(s) ? isliteral : islval;
+    if (s->rname[0] != '\0')
+        copyName(v->name, kValueNameSize, s->rname);
+    else
+        formatName(v->name, kValueNameSize, "_%s", s->name);
+    return v;
+}
+
+value* textValue(std::string_view text)
+{
+    value* v = newValue();
+    copyName(v->name, kValueNameSize, text);
+    v->flags |= istext;
+    return v;
+}
+
+// A temporary is not meant to be copied; its copy is an ordinary value
+// with the register's name, which leaves the register itself untouched.
+value* copyValue(const value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    value* copy = newValue();
+    copy->sym = copySymbol(v->sym);
+    copyName(copy->name, kValueNameSize, v->name);
+    if (v->type != nullptr) {
+        copy->type = copyChain(v->type);
+        copy->etype = getSpec(copy->type);
+    }
+    copy->flags = v->flags & (islval | isliteral);
+    return copy;
+}
+
+value* reverseValueList(value* v)
+{
+    value* reversed = nullptr;
+    while (v != nullptr) {
+        value* next = v->next;
+        v->next = reversed;
+        reversed = v;
+        v = next;
+    }
+    return reversed;
+}
+
+value* reverseWithType(value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    link* type = v->type;
+    link* etype = v->etype;
+    v->type = nullptr;
+    v->etype = nullptr;
+    value* first = reverseValueList(v);
+    first->type = type;
+    first->etype = etype;
+    return first;
+}
+
+value* pointerConstant(value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    // The pointer kind follows the space the object is placed in.
+    const link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+    const memmap* map = spec != nullptr ? spec->map : nullptr;
+    int kind = DCL_POINTER;
+    if (map != nullptr && (map->flags & codesp) != 0)
+        kind = DCL_CPOINTER;
+    else if (map != nullptr && (map->flags & fmap) != 0 && (map->flags & paged) == 0)
+        kind = DCL_FPOINTER;
+    value* r = makePointer(v, 1);
+    if (r == nullptr)
+        return nullptr;
+    link* pointer = newLink();
+    pointer->lclass = DECLARATOR;
+    pointer->dcltype = kind;
+    pointer->next = copyChain(r->type != nullptr ? r->type->next : nullptr);
+    freeLinkChain(r->type);
+    r->type = pointer;
+    r->etype = getSpec(pointer);
+    return r;
+}
+
+} // namespace vantor
