@@ -30,6 +30,11 @@ inline constexpr std::size_t kPragmaNameLength = 51;
 // (see resetListing).
 void resetScanner(std::FILE* in);
 
+// The last step of the end-of-input hook, after the echo is flushed and
+// the listing completed: writeLayout.  Tests of the scanner alone put a
+// stand-in here.
+extern void (*layoutWriter)();
+
 // Interprets one directive line (it begins with "#" and ends with its
 // newline, already passed through the line tracker): "# pragma include",
 // "#line" markers; anything else is ignored.

@@ -1,5 +1,6 @@
 // The scanner inside the compiler: preprocessor, scanner and listing as
-// one run of the program.
+// one run of the program.  Each source declares main, which the end of the
+// input asks for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,7 +45,8 @@ TEST(Listing, IsTheSourceWithABlankBeforeEachNewline)
         "/*\n"
         " * a comment over lines\n"
         " */\n"
-        "unsigned last;\n";
+        "unsigned last;\n"
+        "void main(void);\n";
     const RunResult run = compile(dir, "small.c", source);
     EXPECT_EQ(dir.read("small.L51"), listed(source));
     EXPECT_EQ(run.status, 0) << run.err;
@@ -53,8 +55,8 @@ TEST(Listing, IsTheSourceWithABlankBeforeEachNewline)
 TEST(Listing, ASourceWithoutFinalNewlineIsCopiedWhole)
 {
     ScratchDir dir;
-    const RunResult run = compile(dir, "end.c", "int a;\nint b;");
-    EXPECT_EQ(dir.read("end.L51"), "int a; \nint b;");
+    const RunResult run = compile(dir, "end.c", "void main(void);\nint b;");
+    EXPECT_EQ(dir.read("end.L51"), "void main(void); \nint b;");
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -71,7 +73,7 @@ TEST(Limits, AStringLiteralLongerThanTheBufferIsFatal)
 TEST(Limits, LongNamesLongLinesAndManyLinesRunClean)
 {
     ScratchDir dir;
-    std::string source = "int " + std::string(100, 'n') + ";\n";
+    std::string source = "void main(void);\nint " + std::string(100, 'n') + ";\n";
     source += "int " + std::string(290, 'l') + "_x;\n";
     source += "int " + std::string(3000, 'w') + ";\n";
     for (int i = 0; i < 600; ++i)

@@ -30,10 +30,20 @@ void ScannerTest::SetUp()
     listingSource = nullptr;
     suppressDepth = 0;
     errorCount = 0;
+    layoutCalls = 0;
+    echoPendingAtLayout = -1;
+    layoutWriter = [] {
+        ++layoutCalls;
+        echoPendingAtLayout = echoCount;
+    };
 }
+
+int ScannerTest::layoutCalls = 0;
+int ScannerTest::echoPendingAtLayout = -1;
 
 void ScannerTest::TearDown()
 {
+    layoutWriter = writeLayout;
     codeMap = nullptr;
     std::fclose(codeSpace_.oFile);
     std::fclose(pragmaFile);

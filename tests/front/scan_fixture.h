@@ -1,6 +1,7 @@
 // A scanner fixture: the record pools and name tables made fresh, the
 // line tracker and scanner reset, the code space, pragma and listing files
-// pointed at temporary files, and helpers that scan a text to its end.
+// pointed at temporary files, the layout writer replaced by a counter, and
+// helpers that scan a text to its end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,6 +45,11 @@ protected:
     std::string pragmaText() { return contents(pragmaFile); }
     std::string listingText() { return contents(listing_); }
     static std::string contents(std::FILE* file);
+
+    // The layout writer is replaced by a count of its calls, which also
+    // notes the echo slots still pending when it ran.
+    static int layoutCalls;
+    static int echoPendingAtLayout;
 
 private:
     memmap codeSpace_{};

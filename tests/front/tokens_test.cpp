@@ -245,11 +245,14 @@ TEST_F(ScannerTest, EndOfInputRunsTheHookOnceAndKeepsReturningZero)
     EXPECT_EQ(scanToken(), IDENTIFIER);
     EXPECT_EQ(scanToken(), 0);
     EXPECT_EQ(currentTokenText(), "");
-    // The hook flushed the one complete line into the code space.
+    // The hook flushed the one complete line into the code space, then
+    // wrote the layout.
     EXPECT_EQ(codeText(), ";a\n");
-    EXPECT_EQ(echoCount, 0);
+    EXPECT_EQ(layoutCalls, 1);
+    EXPECT_EQ(echoPendingAtLayout, 0);
     trackText("later\n");
     EXPECT_EQ(scanToken(), 0);
+    EXPECT_EQ(layoutCalls, 1);
     EXPECT_EQ(echoCount, 1);   // no second flush
     EXPECT_EQ(codeText(), ";a\n");
 }
