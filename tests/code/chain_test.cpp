@@ -1,10 +1,12 @@
 // The pending list: when it is printed, what a flush gives back, deleted
 // records while code is thrown away, and the early flush of a long run.
+#include <cstring>
 #include <string>
 
 #include "code_fixture.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
+#include "driver/listing.h"
 #include "mem/mem.h"
 
 namespace vantor {
@@ -184,6 +186,65 @@ TEST_F(Chain, DefaultOutputIsTheCodeMapFile)
     EXPECT_EQ(codeOutput(), expected);
     setCodeOutput(out_);
     EXPECT_EQ(codeOutput(), out_);
+}
+
+// Source lines waiting in the echo slots, numbered from 1.
+void pendSourceLines(std::initializer_list<const char*> lines)
+{
+    resetListing();
+    for (const char* text : lines) {
+        EchoSlot& slot = echoSlots[echoCount];
+        std::snprintf(slot.text, sizeof slot.text, "%s\n", text);
+        slot.line = ++echoCount;
+        slot.printed = 0;
+    }
+}
+
+TEST_F(Chain, SourceLineIsEchoedBeforeItsFirstInstruction)
+{
+    pendSourceLines({"a = b;", "c = d;"});
+    curLine = 1;
+    emit(OP_INC, regR2);
+    emit(OP_INC, regR3);
+    curLine = 2;
+    emit(OP_DEC, regR4);
+    emit(OP_FLUSH);
+    EXPECT_EQ(output(), ";a = b;\n\tinc\tAR2\n\tinc\tAR3\n;c = d;\n\tdec\tR4\n");
+    resetListing();
+}
+
+TEST_F(Chain, LineZeroAtTheStartOfAListEchoesNothing)
+{
+    pendSourceLines({"a = b;"});
+    emit(OP_INC, regR2);
+    emit(OP_FLUSH);
+    EXPECT_EQ(output(), "\tinc\tAR2\n");
+    resetListing();
+}
+
+TEST_F(Chain, LineOfAFoldedInstructionIsStillEchoed)
+{
+    pendSourceLines({"x = 1;", "y = x;"});
+    curLine = 1;
+    emit(OP_MOV, regA, regR2);
+    curLine = 2;
+    emit(OP_MOV, regR3, regA);
+    emit(OP_RET);
+    EXPECT_EQ(output(), ";x = 1;\n\tmov\tAR3,AR2\n;y = x;\n\tret\t\n");
+    resetListing();
+}
+
+TEST_F(Chain, NoEchoWhileCodeIsThrownAway)
+{
+    pendSourceLines({"a = b;"});
+    curLine = 1;
+    ++suppressDepth;
+    emit(OP_INC, regR2);
+    emit(OP_RET);
+    --suppressDepth;
+    EXPECT_EQ(output(), "");
+    EXPECT_EQ(echoSlots[0].printed, 0);
+    resetListing();
 }
 
 } // namespace
