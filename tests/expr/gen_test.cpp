@@ -174,7 +174,66 @@ TEST_F(ConstantExpressions, JoinedStrings)
     EXPECT_EQ(v->etype->sclass, SC_LITERAL);   // still a literal: not yet in the pool
 }
 
+TEST_F(ConstantExpressions, OperandsThatAreNotConstantsReachTheSeam)
+{
+    initMemory();
+    symbol* x = filed("x", 0, spec(NOUN_INT));
+    std::strcpy(x->rname, "_x");
+    x->etype->map = dataMap;
+    ::testing::internal::CaptureStderr();
+    value* v = genExpr(markUsed(op('+', leaf(symbolValue(x)), num("1"))));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("genAdd is not built yet"), std::string::npos);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->sym, x);   // the walk goes on with the left operand
+    // A non-constant array size is not a constant.
+    EXPECT_EQ(constValue(v), 0);
+    EXPECT_EQ(messages(), Messages{3});
+}
+
 class Leaves : public CompilerState {};
+
+TEST_F(Leaves, RegisterVariableIsItsRegisters)
+{
+    symbol* r = filed("r", 1, spec(NOUN_INT));
+    r->flags |= inregs;
+    regR4->next = regR5;
+    r->regs = regR4;
+    regR4->flags |= iskept | isliteral | isderef;
+    value* v = genExpr(leaf(symbolValue(r)));
+    EXPECT_EQ(v, regR4);
+    EXPECT_EQ(v->sym, r);
+    EXPECT_EQ(v->etype, getSpec(v->type));
+    EXPECT_EQ(typeSize(v->type), 2);
+    EXPECT_NE(v->flags & islval, 0);
+    EXPECT_EQ(v->flags & (isliteral | isderef), 0);
+    EXPECT_NE(r->flags & isref, 0);
+}
+
+TEST_F(Leaves, ArrayAddressTakesAPointerType)
+{
+    initMemory();
+    symbol* buf = filed("buf", 0, chain({dcl(DCL_ARRAY, 8), spec(NOUN_CHAR, isunsigned, SC_XDATA)}));
+    buf->etype->map = xdataMap;
+    symbol* table = filed("table", 0, chain({dcl(DCL_ARRAY, 4), spec(NOUN_INT, isstatic, SC_CODE)}));
+    table->etype->map = constMap;
+    symbol* near = filed("near", 0, chain({dcl(DCL_ARRAY, 4), spec(NOUN_CHAR)}));
+    near->etype->map = dataMap;
+    const struct {
+        symbol* s;
+        int kind;
+    } cases[] = {{buf, DCL_FPOINTER}, {table, DCL_CPOINTER}, {near, DCL_POINTER}};
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();   // the address code is not built yet
+        value* p = pointerConstant(symbolValue(c.s));
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(p->type, nullptr) << c.s->name;
+        EXPECT_EQ(p->type->lclass, DECLARATOR) << c.s->name;
+        EXPECT_EQ(p->type->dcltype, c.kind) << c.s->name;
+        EXPECT_EQ(p->type->next, p->etype) << c.s->name;
+        EXPECT_EQ(p->etype->noun, c.s->etype->noun) << c.s->name;
+    }
+}
 
 TEST_F(Leaves, EnumerationConstantIsAConstant)
 {

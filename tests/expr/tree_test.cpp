@@ -3,6 +3,7 @@
 #include "../symt/fixture.h"
 
 #include "front/tokens.h"
+#include "mem/mem.h"
 
 namespace vantor {
 namespace {
@@ -212,6 +213,31 @@ TEST_F(Trees, CaseOutsideSwitchOrNotConstant)
     EXPECT_EQ(caseNode(sw, leaf(symbolValue(x)), num("1")), nullptr);
     EXPECT_EQ(messages(), (Messages{62, 62, 63}));
     EXPECT_EQ(sw->s1.val, nullptr);
+}
+
+TEST_F(Trees, FunctionNodeFilesANewFunction)
+{
+    initMemory();
+    symbol* f = declared("main", 0, chain({dcl(DCL_FUNCTION), spec(NOUN_INT)}));
+    expr* body = blockNode(nullptr, nullptr);
+    expr* n = functionNode(f, body);
+    EXPECT_EQ(n->payload.kind, FUNCTION);
+    EXPECT_EQ(n->right, body);
+    EXPECT_EQ(hashFind(symbolTable, nullptr, "main"), f);
+    EXPECT_EQ(currentFunction, f);
+    value* fv = n->left->payload.leafval;
+    EXPECT_EQ(fv->sym, f);
+    EXPECT_NE(fv->flags & isliteral, 0);   // a function is an address
+}
+
+TEST_F(Trees, FunctionNodeUsesTheDeclaredSymbol)
+{
+    initMemory();
+    symbol* declaredOne = filed("f", 0, chain({dcl(DCL_FUNCTION), spec(NOUN_VOID)}));
+    symbol* definition = declared("f", 0, chain({dcl(DCL_FUNCTION), spec(NOUN_VOID)}));
+    expr* n = functionNode(definition, nullptr);
+    EXPECT_EQ(currentFunction, declaredOne);
+    EXPECT_EQ(n->left->payload.leafval->sym, declaredOne);
 }
 
 } // namespace
