@@ -10,8 +10,6 @@
 
 namespace vantor {
 
-struct value;
-
 // Size of the input buffer (two end-of-buffer bytes follow it) and the
 // largest single read into it.  A token must fit in the buffer.
 inline constexpr int kInputBufferSize = 16384;
@@ -58,12 +56,5 @@ std::size_t readScannerInput(std::FILE* in, char* buffer, std::size_t size);
 // Reports a floating literal: floating point is not supported and the
 // literal stands for the int constant 0.
 void reportFloatingLiteral(std::string_view text);
-
-// Literal values, until the constants module's intConstant, charConstant
-// and stringConstant are there to be called instead (same arguments, same
-// records).
-value* scannerIntConstant(std::string_view text);
-value* scannerCharConstant(std::string_view text);
-value* scannerStringConstant(std::string_view text);
 
 } // namespace vantor

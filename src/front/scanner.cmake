@@ -9,8 +9,7 @@ add_custom_target(vantorScannerSource DEPENDS ${FLEX_vantorScanner_OUTPUTS})
 add_dependencies(vantorcore vantorScannerSource)
 target_sources(vantorcore PRIVATE ${FLEX_vantorScanner_OUTPUTS}
                ${CMAKE_CURRENT_SOURCE_DIR}/scan_directive.cpp
-               ${CMAKE_CURRENT_SOURCE_DIR}/scan_fatal.cpp
-               ${CMAKE_CURRENT_SOURCE_DIR}/scan_literal.cpp)
+               ${CMAKE_CURRENT_SOURCE_DIR}/scan_fatal.cpp)
 # flex's skeleton compares signed with unsigned sizes and keeps helpers
 # this scanner does not call; only the generated file is excused.
 set_source_files_properties(${FLEX_vantorScanner_OUTPUTS} TARGET_DIRECTORY vantorcore PROPERTIES

@@ -34,7 +34,6 @@ TEST_F(ScannerTest, ALiteralAlmostAsLongAsTheBufferFits)
     ASSERT_EQ(scanToken(), STRING_LITERAL);
     EXPECT_EQ(semanticValue.val->type->nelem, 16002);
     EXPECT_EQ(std::string(semanticValue.val->etype->v.v_text), body);
-    releaseText(semanticValue.val);
     EXPECT_EQ(scanToken(), IDENTIFIER);
     EXPECT_EQ(scanToken(), 0);
 }

@@ -1,7 +1,5 @@
 #include "scan_fixture.h"
 
-#include <cstdlib>
-
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "driver/listing.h"
@@ -72,18 +70,9 @@ std::vector<Token> ScannerTest::scan(const std::string& text)
 {
     start(text);
     std::vector<Token> tokens;
-    for (int kind; (kind = scanToken()) != 0;) {
+    for (int kind; (kind = scanToken()) != 0;)
         tokens.push_back({kind, std::string(currentTokenText()), lineNumber, inMainFile, column});
-        if (kind == STRING_LITERAL)
-            releaseText(semanticValue.val);
-    }
     return tokens;
-}
-
-void ScannerTest::releaseText(value* string)
-{
-    std::free(string->etype->v.v_text);
-    string->etype->v.v_text = nullptr;
 }
 
 std::vector<int> ScannerTest::kinds(const std::vector<Token>& tokens)

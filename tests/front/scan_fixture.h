@@ -14,8 +14,6 @@
 
 namespace vantor {
 
-struct value;
-
 // One scanned token with the scanner's state right after it.
 struct Token {
     int kind;
@@ -35,9 +33,6 @@ protected:
     // Starts the scanner and the line tracker afresh on `text`, without
     // scanning.
     void start(const std::string& text);
-    // A string literal's text lives on the heap until the end of the run;
-    // the tests give it back, since they make the pools anew.
-    static void releaseText(value* string);
     // The tokens' kinds alone.
     static std::vector<int> kinds(const std::vector<Token>& tokens);
 

@@ -134,7 +134,6 @@ TEST_F(ScannerTest, StringLiteralCarriesAStringValueAndMayHoldANewline)
     EXPECT_EQ(v->type->dcltype, DCL_ARRAY);
     EXPECT_EQ(v->type->nelem, 7);
     EXPECT_STREQ(v->etype->v.v_text, "ab\ncd");
-    releaseText(semanticValue.val);
     // The newline inside the literal ends line 1 for the tracker.
     EXPECT_EQ(lineNumber, 2);
     EXPECT_EQ(echoCount, 1);
