@@ -2,6 +2,8 @@
 // formatting of the fixed name fields.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "symt/symt.h"
 #include "val/val.h"
@@ -12,12 +14,24 @@ void formatName(char* field, int size, const char* format, ...)
 {
     if (size <= 0)
         return;
+    // The text is made in a buffer of its own first, so that the field may
+    // also be one of the arguments: a name grown by "(%s + %d)" from itself.
+    constexpr int kLocalSize = 512;
+    char local[kLocalSize];
+    std::vector<char> large;
+    char* buffer = local;
+    if (size > kLocalSize) {
+        large.resize(static_cast<std::size_t>(size));
+        buffer = large.data();
+    }
     va_list args;
     va_start(args, format);
     // vsnprintf never writes more than `size` bytes and always terminates.
-    if (std::vsnprintf(field, static_cast<std::size_t>(size), format, args) < 0)
-        field[0] = '\0';
+    const int length = std::vsnprintf(buffer, static_cast<std::size_t>(size), format, args);
     va_end(args);
+    if (length < 0)
+        buffer[0] = '\0';
+    std::memcpy(field, buffer, std::strlen(buffer) + 1);
 }
 
 symbol* copySymbol(const symbol* s)

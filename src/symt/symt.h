@@ -157,7 +157,8 @@ void freeStructdef(structdef* sd);
 // terminated.
 void copyName(char* field, int size, std::string_view name);
 // printf-style formatting into a fixed field of `size` bytes: the text is
-// cut to fit and always terminated, never written past the field.
+// cut to fit and always terminated, never written past the field.  The
+// field may itself be one of the arguments ("(%s + %d)" of its own text).
 void formatName(char* field, int size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

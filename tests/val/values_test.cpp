@@ -64,9 +64,7 @@ TEST_F(Values, OperandNamesGrowWithinTheirField)
     // Nested member offsets grow a name by "(%s + %d)" each time.
     value* v = textValue("_outer_structure_with_a_long_name");
     for (int depth = 0; depth < 40; ++depth) {
-        char grown[kValueNameSize];
-        formatName(grown, kValueNameSize, "(%s + %d)", v->name, depth);
-        copyName(v->name, kValueNameSize, grown);
+        formatName(v->name, kValueNameSize, "(%s + %d)", v->name, depth);
         ASSERT_LT(std::strlen(v->name), static_cast<std::size_t>(kValueNameSize)) << depth;
     }
     EXPECT_EQ(std::string(v->name).substr(0, 5), "(((((");
