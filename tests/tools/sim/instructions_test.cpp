@@ -41,6 +41,9 @@ const Case kCases[] = {
     {"SubbNegativeMinusPositive", {0x95, 0x30}, "a=80 d30=01", "a=7F psw=45 pc=0002 cycles=1"},
     {"SubbPositiveMinusNegative", {0x9B}, "a=7F r3=FF", "a=80 psw=85 pc=0001 cycles=1"},
     {"SubbEqualWithBorrow", {0x96}, "a=05 r0=40 i40=05 psw=80", "a=FF psw=C0 pc=0001 cycles=1"},
+    // The borrow and a subtrahend of 0FFH make 100H: A stays, CY and AC set, no OV.
+    {"SubbBorrowInWithFFSubtrahend", {0x9E}, "a=43 r6=FF psw=80", "psw=C1 pc=0001 cycles=1"},
+    {"SubbBorrowInLowNibbleF", {0x95, 0xF0}, "a=6B b=BF psw=80", "a=AB psw=C5 pc=0002 cycles=1"},
     // DA after BCD additions; CY is set by either step and never cleared.
     {"DaLowDigitByAuxCarry", {0xD4}, "a=41 psw=40", "a=47 psw=40 pc=0001 cycles=1"},          // 19+28
     {"DaBothDigits", {0xD4}, "a=9A", "a=00 psw=80 pc=0001 cycles=1"},                          // 99+01
