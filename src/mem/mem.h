@@ -87,4 +87,20 @@ void copyMap(std::FILE* out, std::FILE* file);
 // Writes the whole assembly file from the maps' texts.
 void writeLayout();
 
+// ---- Output layout (layout.cpp) ----
+
+struct expr;
+
+// The largest register bank of all compiled functions; the function
+// prologue raises it, the start-up code derives the stack pointer from it.
+extern int highestBank;
+// Statement tree of the assignments that initialise static locals (joined
+// with STMT_SEQ by the function frames); the start-up code runs it once.
+extern expr* staticInitList;
+
+// Writes the reset jump, the fifteen interrupt vectors and the start-up
+// code (clearing RAM, the stack pointers, the static initialisers and the
+// call of main) into `out`.
+void writeStartup(std::FILE* out);
+
 } // namespace vantor

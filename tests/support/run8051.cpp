@@ -183,8 +183,8 @@ const char* stepName(Step step)
 // The C source and the state of the run, shown with every failure.
 std::string context(const CRun& run)
 {
-    std::string out = "--- C source ---\n" + run.source;
-    if (!run.source.empty() && run.source.back() != '\n')
+    std::string out = run.source.empty() ? "--- assembly ---\n" + run.assembly : "--- C source ---\n" + run.source;
+    if (!out.empty() && out.back() != '\n')
         out += '\n';
     if (run.failed != Step::None) {
         out += "--- failed step: ";
@@ -431,6 +431,84 @@ std::optional<std::uint16_t> listingInstruction(std::string_view listing, std::s
     return std::nullopt;
 }
 
+namespace {
+
+// Assembles run.assembly beside copies of the run-time library and runs it
+// to the program's stop point; fills in the rest of `run`.
+void assembleAndRun(const Toolchain& tools, const CProgram& program, const ScratchDir& dir, CRun& run)
+{
+    // Assemble a copy, with the run-time library beside it.
+    const bool rename = tools.assembler == Assembler::Mcu8051ide;
+    auto prepare = [&](const std::string& text) { return rename ? renameForAssembler(text) : text; };
+    const std::string programText = prepare(run.assembly);
+    const std::vector<std::string> own = rename ? ownDefinitions(programText) : std::vector<std::string>{};
+    std::string libraryText;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(tools.libDir, missing)) {
+        if (!entry.is_regular_file() || upper(entry.path().extension().string()) != ".A51")
+            continue;
+        const std::string text = dropDefinitions(prepare(readFile(entry.path().string())), own);
+        dir.write("asm/" + entry.path().filename().string(), text);
+        libraryText += text;
+    }
+    if (missing || libraryText.empty()) {
+        run.failed = Step::Assemble;
+        run.detail = "no run-time library (*.a51) in " + tools.libDir;
+        return;
+    }
+    for (const auto& [name, text] : program.extraFiles)
+        dir.write("asm/" + name, prepare(text));
+    dir.write("asm/prog.A51", programText);
+    const AsmResult assembled = assemble(tools, dir.file("asm"), "prog.A51");
+    run.listing = assembled.listing;
+    if (!assembled.ok) {
+        run.failed = Step::Assemble;
+        run.detail = assembled.messages + "\n--- assembly ---\n" + run.assembly;
+        return;
+    }
+
+    // Run until the chosen point.
+    const std::string start = rename ? std::string(kRenamePrefix) + "_Start" : "_Start";
+    std::optional<std::uint16_t> stop;
+    std::string stopName;
+    switch (program.stopAt) {
+    case StopAt::MainReturn:
+        stopName = "SJMP " + start;
+        stop = listingInstruction(run.listing, stopName);
+        break;
+    case StopAt::MainCall:
+        stopName = "LCALL _main";
+        stop = listingInstruction(run.listing, stopName);
+        break;
+    case StopAt::Label:
+        stopName = program.stopLabel;
+        stop = listingSymbol(run.listing, prepare(program.stopLabel));
+        break;
+    }
+    if (!stop) {
+        run.failed = Step::Run;
+        run.detail = "no address for the stop point '" + stopName + "' in the listing\n--- assembly ---\n" +
+                     run.assembly;
+        return;
+    }
+    SimOptions options;
+    options.stops = {*stop};
+    options.maxInstructions = program.maxInstructions;
+    options.seed = program.seed;
+    options.iramSize = program.iramSize;
+    options.dumps = program.dumps;
+    run.sim = simulate(tools, assembled.hexPath, options);
+    if (!run.sim.ok || run.sim.stop != "breakpoint") {
+        run.failed = Step::Run;
+        run.detail = run.sim.ok ? "the program did not reach '" + stopName + "' (" + hexWord(*stop) +
+                                      "H): stop=" + run.sim.stop + " " + run.sim.error + "\n" + run.sim.report
+                                : run.sim.error;
+        run.detail += "\n--- assembly ---\n" + run.assembly;
+    }
+}
+
+} // namespace
+
 CRun runC(const Toolchain& tools, const CProgram& program)
 {
     CRun run;
@@ -470,74 +548,17 @@ CRun runC(const Toolchain& tools, const CProgram& program)
         }
     }
 
-    // Assemble a copy, with the run-time library beside it.
-    const bool rename = tools.assembler == Assembler::Mcu8051ide;
-    auto prepare = [&](const std::string& text) { return rename ? renameForAssembler(text) : text; };
-    const std::string programText = prepare(run.assembly);
-    const std::vector<std::string> own = rename ? ownDefinitions(programText) : std::vector<std::string>{};
-    std::string libraryText;
-    std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(tools.libDir, missing)) {
-        if (!entry.is_regular_file() || upper(entry.path().extension().string()) != ".A51")
-            continue;
-        const std::string text = dropDefinitions(prepare(readFile(entry.path().string())), own);
-        dir.write("asm/" + entry.path().filename().string(), text);
-        libraryText += text;
-    }
-    if (missing || libraryText.empty()) {
-        run.failed = Step::Assemble;
-        run.detail = "no run-time library (*.a51) in " + tools.libDir;
-        return run;
-    }
-    for (const auto& [name, text] : program.extraFiles)
-        dir.write("asm/" + name, prepare(text));
-    dir.write("asm/prog.A51", programText);
-    const AsmResult assembled = assemble(tools, dir.file("asm"), "prog.A51");
-    run.listing = assembled.listing;
-    if (!assembled.ok) {
-        run.failed = Step::Assemble;
-        run.detail = assembled.messages + "\n--- assembly ---\n" + run.assembly;
-        return run;
-    }
+    assembleAndRun(tools, program, dir, run);
+    return run;
+}
 
-    // Run until the chosen point.
-    const std::string start = rename ? std::string(kRenamePrefix) + "_Start" : "_Start";
-    std::optional<std::uint16_t> stop;
-    std::string stopName;
-    switch (program.stopAt) {
-    case StopAt::MainReturn:
-        stopName = "SJMP " + start;
-        stop = listingInstruction(run.listing, stopName);
-        break;
-    case StopAt::MainCall:
-        stopName = "LCALL _main";
-        stop = listingInstruction(run.listing, stopName);
-        break;
-    case StopAt::Label:
-        stopName = program.stopLabel;
-        stop = listingSymbol(run.listing, prepare(program.stopLabel));
-        break;
-    }
-    if (!stop) {
-        run.failed = Step::Run;
-        run.detail = "no address for the stop point '" + stopName + "' in the listing\n--- assembly ---\n" +
-                     run.assembly;
-        return run;
-    }
-    SimOptions options;
-    options.stops = {*stop};
-    options.maxInstructions = program.maxInstructions;
-    options.seed = program.seed;
-    options.iramSize = program.iramSize;
-    options.dumps = program.dumps;
-    run.sim = simulate(tools, assembled.hexPath, options);
-    if (!run.sim.ok || run.sim.stop != "breakpoint") {
-        run.failed = Step::Run;
-        run.detail = run.sim.ok ? "the program did not reach '" + stopName + "' (" + hexWord(*stop) +
-                                      "H): stop=" + run.sim.stop + " " + run.sim.error + "\n" + run.sim.report
-                                : run.sim.error;
-        run.detail += "\n--- assembly ---\n" + run.assembly;
-    }
+CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram& settings)
+{
+    CRun run;
+    run.source = settings.source;
+    run.assembly = assembly;
+    ScratchDir dir;
+    assembleAndRun(tools, settings, dir, run);
     return run;
 }
 

@@ -6,7 +6,7 @@
 // SimOptions / SimResult (one run of vantor-sim), AsmResult (one assembly),
 // CProgram / CRun (a C program through all three steps).
 // Operations: findOnPath, renameForAssembler, assemble, simulate,
-// listingSymbol, listingInstruction, runC, and the GoogleTest checks
+// listingSymbol, listingInstruction, runC, runA51, and the GoogleTest checks
 // returnsValue, memoryIs, succeeded.
 //
 // Tools that cannot be found make the step fail (never skip): a test that
@@ -156,6 +156,10 @@ struct CRun {
 
 // Compiles, assembles and runs a C program in a scratch directory.
 CRun runC(const Toolchain& tools, const CProgram& program);
+// Assembles and runs an assembly file made some other way (a layout written
+// in-process, for instance), with the settings of `settings` other than
+// the C source and the compiler options.
+CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram& settings);
 
 // Checks for tests: each failure message shows the C source, the step that
 // failed and the difference.

@@ -1,8 +1,0 @@
-// The output layout until it exists: nothing is written.
-#include "mem/mem.h"
-
-namespace vantor {
-
-void writeLayout() {}
-
-} // namespace vantor
