@@ -200,7 +200,8 @@ void pollInterrupts(Cpu& cpu) {
   cpu.push(static_cast<std::uint8_t>(cpu.pc));
   cpu.push(static_cast<std::uint8_t>(cpu.pc >> 8));
   if (cpu.fault != Fault::None) return;
-  if (kRequests[source].clearedOnEntry) cpu.sfr(kRequests[source].sfr) &= static_cast<std::uint8_t>(~kRequests[source].mask);
+  const RequestFlag& flag = kRequests[source];
+  if (flag.clearedOnEntry) cpu.sfr(flag.sfr) &= static_cast<std::uint8_t>(~flag.mask);
   cpu.inService |= level;
   cpu.pc = kVectors[source];
   // The hardware call takes two machine cycles, during which timers run.

@@ -119,6 +119,18 @@ inline void compareJump(Cpu& c, std::uint8_t x, std::uint8_t y) {
   if (x != y) jumpRelative(c, offset);
 }
 
+// JB and JNB: jump when the bit equals `when`.
+inline void jumpOnBit(Cpu& c, bool when) {
+  std::uint8_t bit = fetch(c);
+  std::uint8_t offset = fetch(c);
+  if (c.readBit(bit) == when) jumpRelative(c, offset);
+}
+
+// INC @Ri (delta 1) and DEC @Ri (delta 0FFH).
+inline void addIndirect(Cpu& c, std::uint8_t addr, std::uint8_t delta) {
+  c.writeIndirect(addr, static_cast<std::uint8_t>(c.readIndirect(addr) + delta));
+}
+
 // Read-modify-write of a direct byte; on ports the latch is read, which is
 // what readDirect returns.
 template <typename F>
@@ -244,11 +256,11 @@ inline void execute(Cpu& c, std::uint8_t op) {
   // INC and DEC (no flags).
   case 0x04: ++c.acc(); break;
   case 0x05: { std::uint8_t d = fetch(c); modifyDirect(c, d, [](unsigned v) { return v + 1; }); break; }
-  CASE_RI(0x06): { std::uint8_t a = c.reg(op & 1); c.writeIndirect(a, static_cast<std::uint8_t>(c.readIndirect(a) + 1)); break; }
+  CASE_RI(0x06): addIndirect(c, c.reg(op & 1), 1); break;
   CASE_RN(0x08): ++c.reg(op & 7); break;
   case 0x14: --c.acc(); break;
   case 0x15: { std::uint8_t d = fetch(c); modifyDirect(c, d, [](unsigned v) { return v - 1; }); break; }
-  CASE_RI(0x16): { std::uint8_t a = c.reg(op & 1); c.writeIndirect(a, static_cast<std::uint8_t>(c.readIndirect(a) - 1)); break; }
+  CASE_RI(0x16): addIndirect(c, c.reg(op & 1), 0xFF); break;
   CASE_RN(0x18): --c.reg(op & 7); break;
   case 0xA3: c.setDptr(static_cast<std::uint16_t>(c.dptr() + 1)); break;  // INC DPTR
 
@@ -264,9 +276,24 @@ inline void execute(Cpu& c, std::uint8_t op) {
   case 0x42: { std::uint8_t d = fetch(c); modifyDirect(c, d, [&](unsigned v) { return v | c.acc(); }); break; }
   case 0x52: { std::uint8_t d = fetch(c); modifyDirect(c, d, [&](unsigned v) { return v & c.acc(); }); break; }
   case 0x62: { std::uint8_t d = fetch(c); modifyDirect(c, d, [&](unsigned v) { return v ^ c.acc(); }); break; }
-  case 0x43: { std::uint8_t d = fetch(c); std::uint8_t k = fetch(c); modifyDirect(c, d, [k](unsigned v) { return v | k; }); break; }
-  case 0x53: { std::uint8_t d = fetch(c); std::uint8_t k = fetch(c); modifyDirect(c, d, [k](unsigned v) { return v & k; }); break; }
-  case 0x63: { std::uint8_t d = fetch(c); std::uint8_t k = fetch(c); modifyDirect(c, d, [k](unsigned v) { return v ^ k; }); break; }
+  case 0x43: {
+    std::uint8_t d = fetch(c);
+    std::uint8_t k = fetch(c);
+    modifyDirect(c, d, [k](unsigned v) { return v | k; });
+    break;
+  }
+  case 0x53: {
+    std::uint8_t d = fetch(c);
+    std::uint8_t k = fetch(c);
+    modifyDirect(c, d, [k](unsigned v) { return v & k; });
+    break;
+  }
+  case 0x63: {
+    std::uint8_t d = fetch(c);
+    std::uint8_t k = fetch(c);
+    modifyDirect(c, d, [k](unsigned v) { return v ^ k; });
+    break;
+  }
 
   // Conditional and relative jumps.
   case 0x80: { std::uint8_t r = fetch(c); jumpRelative(c, r); break; }  // SJMP
@@ -283,8 +310,8 @@ inline void execute(Cpu& c, std::uint8_t op) {
     }
     break;
   }
-  case 0x20: { std::uint8_t b = fetch(c); std::uint8_t r = fetch(c); if (c.readBit(b)) jumpRelative(c, r); break; }   // JB
-  case 0x30: { std::uint8_t b = fetch(c); std::uint8_t r = fetch(c); if (!c.readBit(b)) jumpRelative(c, r); break; }  // JNB
+  case 0x20: jumpOnBit(c, true); break;   // JB bit,rel
+  case 0x30: jumpOnBit(c, false); break;  // JNB bit,rel
   case 0x73: c.pc = static_cast<std::uint16_t>(c.acc() + c.dptr()); break;  // JMP @A+DPTR
   case 0xB4: { std::uint8_t k = fetch(c); compareJump(c, c.acc(), k); break; }
   case 0xB5: { std::uint8_t d = fetch(c); compareJump(c, c.acc(), c.readDirect(d)); break; }

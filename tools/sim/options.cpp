@@ -32,8 +32,9 @@ std::string parseIrq(std::string_view text, Options& options) {
   std::size_t at = text.find('@');
   std::uint16_t vector = 0;
   std::uint64_t count = 0;
-  if (at == std::string_view::npos || !parseAddress(text.substr(0, at), vector) || !parseDecimal(text.substr(at + 1), count))
-    return "--irq needs VECTOR@COUNT, for example 0003@100";
+  bool ok = at != std::string_view::npos && parseAddress(text.substr(0, at), vector) &&
+            parseDecimal(text.substr(at + 1), count);
+  if (!ok) return "--irq needs VECTOR@COUNT, for example 0003@100";
   if (!isVector(vector)) return "--irq vector must be 0003, 000B, 0013, 001B, 0023 or 002B";
   options.irqs.push_back({count, vector});
   return "";
