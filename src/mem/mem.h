@@ -103,4 +103,29 @@ extern expr* staticInitList;
 // call of main) into `out`.
 void writeStartup(std::FILE* out);
 
+// ---- Function frames (frame.cpp, frame_block.cpp) ----
+
+struct expr;
+struct value;
+
+// Compiles a function definition: frame, header, prologue, body,
+// epilogue.  `fv` is the value of the function symbol.
+void compileFunction(value* fv, expr* body);
+// Places the parameters (overlay cells, internal or external stack) and
+// files them; releases them again at the end of the function.
+void allocParams(value* list);
+void releaseParams(value* list);
+// The header lines and entry code, and the exit code, of a function.
+void funcPrologue(symbol* f);
+void funcEpilogue(symbol* f);
+// A block statement: the register dry run, then the block itself with the
+// registers its code leaves to register variables.
+void compileBlock(expr* b);
+void compileBlockBody(expr* b, int regsAvail);
+// The assignments that initialise the locals of a declaration list (the
+// statics' go to staticInitList instead); none when there are none.
+expr* blockInitialisers(symbol* decls);
+// Frees a local at the end of its block (its registers included).
+void releaseLocal(symbol* s);
+
 } // namespace vantor

@@ -98,6 +98,12 @@ value* freeValueList(value* v);
 initList* newInitList(int kind, void* payload);
 
 // Temporaries.
+// The lowest free register of R2 to R7, marked in use.  When all six are
+// busy, live temporaries are pushed (spillTemps); when nothing can be
+// pushed, message 10 ends the compilation with status -1.
+value* newTemp();
+// How many of R2 to R7 are in use (temporaries and register variables).
+int busyTempCount();
 void freeRegister(value* v);
 void clearRegUse();
 int countRegUse();

@@ -1,0 +1,64 @@
+// Operand access: turning any value into operands an 8051 instruction can
+// name (a literal byte, a direct-data byte, a temporary register), loading
+// variables of every memory space and objects reached through pointers into
+// temporaries, promoting chars and bit-fields to ints, computing addresses,
+// storing back through a pointer, moving the stack pointer, and pushing
+// live temporaries when the allocator runs out (and popping them back).
+//
+// Loads consume their argument: it is released and a new chain of
+// temporaries is returned (byte 0 first), typed with a copy of the
+// argument's type, marked `isliteral` (already loaded) and not `islval`.
+// `prepareOperand` and `makePointer` are declared with the generation walk
+// in expr.h.
+#pragma once
+
+#include "expr/expr.h"
+
+namespace vantor {
+
+struct value;
+
+// Byte i of any value as an instruction operand: "#0" past the end of a
+// variable, the literal's byte, "name" / "name+i" of direct data, or the
+// i-th register of a chain.
+value* operandByte(value* v, int i);
+
+// Pointer-typed operands and literal pointers; `force` loads a direct
+// pointer variable too.
+value* loadOperand(value* v, int force);
+// A char or bit-field ready operand extended to int.
+value* promoteOperand(value* v);
+
+// The cases of prepareOperand.
+value* loadLiteral(value* v);
+value* loadDirect(value* v);
+value* loadNear(value* v);
+value* loadFar(value* v);
+value* loadStacked(value* v);
+value* loadBit(value* v);
+value* loadThroughPointer(value* v);
+value* loadGeneric(value* v);
+// The byte loop shared by the loads: space ' ' (mov), 'X' (movx) or 'C'
+// (movc), through the register named by `reg` ("R0", "DPTR", "A+DPTR").
+value* loadIndirect(char space, value* v, const char* reg);
+
+// Stores v through the address in R0 (8-bit and paged spaces) or DPTR
+// (16-bit spaces), or, with `direct` set, into the direct variable `name`.
+// The destination is v's own specifier.
+void storeIndirect(value* v, int direct, const char* name);
+
+// Moves the stack pointer (the external one with the external stack) by
+// n bytes; more than 256 gives message 22 and nothing.
+void adjustSP(int n);
+
+// Pushes the oldest live temporary of the saved-register list: 1 when
+// something was pushed.
+int spillTemps();
+// Pops a spilled value back into temporaries.
+value* unspill(value* v);
+// Entries on the spill stack (0 between statements in correct code).
+int spillDepth();
+// Forgets the spill stack (a fresh compilation).
+void resetSpillStack();
+
+} // namespace vantor
