@@ -24,6 +24,9 @@ struct expr;
 
 // Compiles a reduced function definition and gives its tree back.
 void compileDefinition(expr* function);
+// When set, sees every FUNCTION node before it is compiled (a window on
+// the trees for tests).
+extern void (*definitionHook)(expr* function);
 // A definition with declaration specifiers (message 20 when the name was
 // declared before as something other than a function).
 expr* defineFunction(link* specs, symbol* declarator, expr* body);

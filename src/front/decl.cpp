@@ -48,8 +48,12 @@ link* enumObjectType()
 
 } // namespace
 
+void (*definitionHook)(expr* function) = nullptr;
+
 void compileDefinition(expr* function)
 {
+    if (definitionHook != nullptr && function != nullptr)
+        definitionHook(function);
     freeValueList(genExpr(function));
     freeExpr(function);
 }
