@@ -76,13 +76,18 @@ TEST_F(ScannerTest, IncludedCommentLinesAreNotCounted)
     EXPECT_EQ(tokens[1].line, 9);
 }
 
+// Long comments cross several refills of the input buffer, with asterisks
+// and given-back characters falling on the buffer's edges.
 TEST_F(ScannerTest, CommentLongerThanTheInputBufferIsSkipped)
 {
-    const std::string body(3 * 16384, 'c');
-    const std::vector<Token> tokens = scan("a /*" + body + "\n*/ b");
+    std::string body;
+    for (int i = 0; i < 9000; ++i)
+        body += (i % 3 == 0) ? "*\n" : (i % 3 == 1) ? "**x" : "c*";
+    const std::vector<Token> tokens = scan("a /*" + body + std::string(3 * 16384, 'c') + "**/ b");
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[1].text, "b");
-    EXPECT_EQ(tokens[1].line, 2);
+    EXPECT_EQ(tokens[1].line, 1 + 3000);
+    EXPECT_EQ(tokens[1].column, 4);   // "a", two blanks and "b"; the comment has no width
 }
 
 } // namespace
