@@ -55,6 +55,8 @@ void LayoutTest::TearDown()
 {
     if (main_ != nullptr)
         hashDelete(symbolTable, main_, "main");
+    main_ = nullptr;
+    used_ = 0;
     std::fclose(asmFile);
     std::fclose(listingFile);
     asmFile = listingFile = stdout;

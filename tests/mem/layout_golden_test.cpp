@@ -239,9 +239,11 @@ TEST_F(LayoutTest, MapsInTheirOrder)
     const auto mark = [](memmap* map, const char* text) { add(map, std::string(";") + text + "\n"); };
     for (bool large : {false, true}) {
         SCOPED_TRACE(large ? "large model" : "small model");
-        SetUp();
-        if (large)
+        if (large) {
+            TearDown();
+            SetUp();
             largeModel();
+        }
         mark(dataMap, "data");
         mark(idataMap, "idata");
         mark(overlayMap, "overlay");
@@ -271,9 +273,7 @@ TEST_F(LayoutTest, MapsInTheirOrder)
         if (!large) {
             EXPECT_EQ(text.find(";xstack"), std::string::npos) << "no external stack segment in the small model";
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(LayoutTest, InterruptVectorsAndHook)

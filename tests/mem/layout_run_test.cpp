@@ -93,17 +93,22 @@ TEST_F(LayoutRun, CallsMainAndRegainsControl)
     declareMain();
     add(codeMap, "_main:\n\tMOV\tDPTR,#0FFFEH\n\tRET\n");
     CProgram settings;
-    settings.dumps = {{Space::Iram, 0x00, 0x7F}};
     const CRun returned = run(settings);
     EXPECT_TRUE(vantortest::returnsValue(returned, -2));
 
+    // Where main is about to be called, RAM is clear: internal RAM and the
+    // 40 reserved bytes of external data.
+    TearDown();
     SetUp();
     declare();
     declareMain();
     add(codeMap, "_main:\n\tMOV\tDPTR,#0FFFEH\n\tRET\n");
     settings.stopAt = StopAt::MainCall;
+    settings.seed = 5;
+    settings.dumps = {{Space::Iram, 0x00, 0xFF}, {Space::Xram, 0x0000, 0x0027}};
     const CRun calling = run(settings);
-    EXPECT_TRUE(vantortest::memoryIs(calling, 0, std::vector<std::uint8_t>(128, 0)));
+    EXPECT_TRUE(vantortest::memoryIs(calling, 0, std::vector<std::uint8_t>(256, 0)));
+    EXPECT_TRUE(vantortest::memoryIs(calling, 1, std::vector<std::uint8_t>(40, 0)));
 }
 
 // Interrupt functions, the interrupt-0 hook and the external stack with a
