@@ -27,26 +27,25 @@ opchain* pendingLast = nullptr;
 int pendingSize = 0;
 
 // Gives the records back, first to last.  A text operand goes back to the
-// value pool; any other operand forgets what the optimiser knew of it.
-// Operands of deleted records are left alone: a rewrite may have shared
-// them with a live record.
+// value pool, also from a deleted record (text made for an instruction
+// that was thrown away, as in the register dry run of every function,
+// would otherwise never return); any other operand forgets what the
+// optimiser knew of it.
 void releaseList()
 {
     opchain* record = pendingFirst;
     while (record != nullptr) {
         opchain* next = record->next;
-        if (record->deleted == 0) {
-            for (value* operand : {record->op1, record->op2, record->op3}) {
-                if (operand == nullptr)
-                    continue;
-                if ((operand->flags & istext) != 0) {
-                    // The flag goes first, so that the same text named
-                    // twice in the list is given back only once.
-                    operand->flags &= ~istext;
-                    freeValueList(operand);
-                } else {
-                    operand->copyof = nullptr;
-                }
+        for (value* operand : {record->op1, record->op2, record->op3}) {
+            if (operand == nullptr)
+                continue;
+            if ((operand->flags & istext) != 0) {
+                // The flag goes first, so that a text named twice in the
+                // list (a fold shares operands) is given back only once.
+                operand->flags &= ~istext;
+                freeValueList(operand);
+            } else {
+                operand->copyof = nullptr;
             }
         }
         opchainPool.release(record);

@@ -23,19 +23,31 @@ opchain* findWriter(opchain* from, const value* s)
     return nullptr;
 }
 
-// True when nothing between w and p (both excluded) changes d: neither a
-// tracked write of d nor a write of the register that d is reached through.
-bool clearBetween(const opchain* w, const opchain* p, const value* d)
+// True when `operand` names `v` or storage reached through `v` (R0 and
+// @R0 name each other's storage).
+bool touches(const value* operand, const value* v)
+{
+    return operand != nullptr &&
+           (operand == v || operand->partner == v || (v->partner != nullptr && operand == v->partner));
+}
+
+// True when no live record between w and p (both excluded) names d or s.
+// The fold moves the write of d up to w's place and takes the load of s
+// away, so an instruction in between that reads or writes d, or reads s,
+// would see a different value.  This covers the tracked writes of d, the
+// untracked ones (xch, xchd, div, mul, xrl write their operands too) and
+// writes of the register that d is reached through.
+bool clearBetween(const opchain* w, const opchain* p, const value* d, const value* s)
 {
     for (const opchain* record = p->prev; record != nullptr; record = record->prev) {
         if (record == w)
             return true;
-        if (record->deleted != 0 || record->op1 == nullptr)
+        if (record->deleted != 0)
             continue;
-        if (record->op1 == d && rowClass(*record->row) == CLASS_DATA)
-            return false;
-        if (record->op1->partner == d)
-            return false;
+        for (const value* operand : {record->op1, record->op2, record->op3}) {
+            if (touches(operand, d) || touches(operand, s))
+                return false;
+        }
     }
     return false;   // w was p itself
 }
@@ -50,10 +62,11 @@ void forward(opchain* p)
 {
     value* d = p->op1;
     value* s = p->op2;
-    if (!mayBeLater(*p->row) || d == nullptr || s == nullptr || s->copyof == nullptr)
+    // A discarded instruction never rewrites one that is printed.
+    if (p->deleted != 0 || !mayBeLater(*p->row) || d == nullptr || s == nullptr || s->copyof == nullptr)
         return;
     opchain* w = findWriter(p, s);
-    if (w == nullptr || (w->op1->flags & nocopy) != 0 || !clearBetween(w, p, d))
+    if (w == nullptr || (w->op1->flags & nocopy) != 0 || !clearBetween(w, p, d, s))
         return;
     const int code = p->row->code;
     if (w->row->code == OP_POP && code == OP_MOV) {
@@ -88,7 +101,7 @@ void track(opchain* p)
 
 void optimise(opchain* first)
 {
-    // Deleted records are visited too; only live ones record a write.
+    // Deleted records neither fold nor record a write.
     for (opchain* p = first; p != nullptr; p = p->next) {
         forward(p);
         track(p);

@@ -123,19 +123,19 @@ TEST_F(Chain, SuppressedCodeIsBornDeletedAndNeverPrinted)
 {
     const int freeValues = valuePool.top();
     ++suppressDepth;
-    value* literal = operand("#005H");
     regR4->copyof = regR5;
-    emit(OP_MOV, regR4, literal);
+    emit(OP_MOV, regR4, operand("#005H"));
     emit(OP_MOV, regA, regR4);
     emit(OP_SJMP, operand("l"));
     --suppressDepth;
     EXPECT_EQ(output(), "");
     EXPECT_TRUE(pendingEmpty());
     EXPECT_EQ(opchainPool.top(), kOpchainPoolSize);
-    // The operands of deleted records are left as they were.
-    EXPECT_EQ(valuePool.top(), freeValues - 2);
-    EXPECT_NE(literal->flags & istext, 0);
-    EXPECT_EQ(regR4->copyof, regR5);
+    // Texts made for thrown-away instructions go back to the pool (the
+    // register dry run of every function makes many), and registers forget
+    // what the optimiser knew of them.
+    EXPECT_EQ(valuePool.top(), freeValues);
+    EXPECT_EQ(regR4->copyof, nullptr);
 }
 
 TEST_F(Chain, DeletedRecordsStayDeletedAfterTheDepthFalls)

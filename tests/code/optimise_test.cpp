@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code_fixture.h"
+#include "driver/diag.h"
 #include "driver/driver.h"
 
 namespace vantor {
@@ -59,9 +60,23 @@ const std::vector<Case>& cases()
         {"writing R0 changes what @R0 names",
          {{OP_MOV, {"A", "R2"}}, {OP_INC, {"R0"}}, {OP_MOV, {"@R0", "A"}}},
          "\tmov\tA,AR2\n\tinc\tAR0\n\tmov\t@R0,_ACC\n"},
-        {"an untracked write in between does not stop the fold",
+        // Folding would move the write of R3 above the xch, which then
+        // swaps the new R3 into B instead of the old one.
+        {"an untracked write of the destination in between stops the fold",
          {{OP_MOV, {"A", "R2"}}, {OP_XCH, {"R3", "B"}}, {OP_MOV, {"R3", "A"}}},
-         "\tmov\tAR3,AR2\n\txch\tR3,_B\n"},
+         "\tmov\tA,AR2\n\txch\tR3,_B\n\tmov\tAR3,_ACC\n"},
+        {"an untracked write elsewhere does not stop the fold",
+         {{OP_MOV, {"A", "R2"}}, {OP_XCH, {"R4", "B"}}, {OP_MOV, {"R3", "A"}}},
+         "\tmov\tAR3,AR2\n\txch\tR4,_B\n"},
+        {"a read of the destination in between stops the fold",
+         {{OP_MOV, {"A", "R2"}}, {OP_MOV, {"B", "R3"}}, {OP_MOV, {"R3", "A"}}},
+         "\tmov\tA,AR2\n\tmov\t_B,AR3\n\tmov\tAR3,_ACC\n"},
+        {"a read of the forwarded source in between stops the fold",
+         {{OP_MOV, {"A", "R2"}}, {OP_PUSH, {"A"}}, {OP_MOV, {"R3", "A"}}},
+         "\tmov\tA,AR2\n\tpush\t_ACC\n\tmov\tAR3,_ACC\n"},
+        {"a read through R0 in between stops a fold into R0",
+         {{OP_MOV, {"A", "R2"}}, {OP_MOV, {"B", "@R0"}}, {OP_MOV, {"R0", "A"}}},
+         "\tmov\tA,AR2\n\tmov\t_B,@R0\n\tmov\tAR0,_ACC\n"},
         {"a move of a register to itself is dropped with its load",
          {{OP_MOV, {"A", "R5"}}, {OP_MOV, {"R5", "A"}}},
          ""},
@@ -98,6 +113,17 @@ const std::vector<Case>& cases()
 }
 
 using Optimiser = CodeTest;
+
+TEST_F(Optimiser, ThrownAwayInstructionsNeverRewriteLiveOnes)
+{
+    emit(OP_MOV, regA, regR2);
+    ++suppressDepth;
+    emit(OP_MOV, regR3, regA);
+    --suppressDepth;
+    emit(OP_OPTIMISE);
+    emit(OP_FLUSH);
+    EXPECT_EQ(output(), "\tmov\tA,AR2\n");
+}
 
 TEST_F(Optimiser, SequencesInAndOut)
 {

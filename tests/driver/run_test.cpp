@@ -34,6 +34,9 @@ const std::string kUsage =
     "\t-Ipath\t\t-\tInclude \"*.h\" path\n"
     "\t-Ypath\t\t-\tInclude <*.h> path\n";
 
+// A complete program: without main the compilation reports message 75.
+const std::string kProgram = "int x;\nvoid main() {}\n";
+
 RunResult vantor(const ScratchDir& dir, std::vector<std::string> args)
 {
     args.insert(args.begin(), VANTOR_BIN);
@@ -60,7 +63,7 @@ TEST(Usage, NoSourceNamePrintsTheUsageAndFails)
 TEST(Banner, NamesTheProductAndVersion)
 {
     ScratchDir dir;
-    dir.write("hello.c", "int x;\n");
+    dir.write("hello.c", kProgram);
     const RunResult run = vantor(dir, {"hello.c"});
     EXPECT_NE(run.out.find("VANTOR"), std::string::npos);
     EXPECT_NE(run.out.find("1.30 (Alpha)"), std::string::npos);
@@ -83,8 +86,8 @@ class OutputNames : public ::testing::TestWithParam<Naming> {};
 TEST_P(OutputNames, FollowTheFirstDotOfTheSettledName)
 {
     ScratchDir dir;
-    dir.write("hello.c", "int x;\n");
-    dir.write("dir.old/hello.c", "int x;\n");
+    dir.write("hello.c", kProgram);
+    dir.write("dir.old/hello.c", kProgram);
     const RunResult run = vantor(dir, GetParam().args);
     EXPECT_EQ(run.status, 0) << run.err;
     for (const std::string& name : GetParam().created)
@@ -114,7 +117,7 @@ TEST(Failures, MissingSourceReportsMessageFive)
 TEST(Failures, UncreatableOutputReportsMessageFive)
 {
     ScratchDir dir;
-    dir.write("hello.c", "int x;\n");
+    dir.write("hello.c", kProgram);
     const RunResult run = vantor(dir, {"-ono/such/dir/out.A51", "hello.c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "hello.c(0): ERROR(  5) *** 'fopen' failed on file 'no/such/dir/out.A51'\n");
@@ -139,7 +142,7 @@ TEST(Preprocessor, CallersEnvironmentReachesIt)
     // found when the environment is passed on.
     ScratchDir dir;
     dir.write("hdr/found.h", "int y;\n");
-    dir.write("env.c", "#include \"found.h\"\n");
+    dir.write("env.c", "#include \"found.h\"\n" + kProgram);
     const RunResult run = runProgram({VANTOR_BIN, "env.c"}, dir.path(), "", {"CPATH=" + dir.file("hdr")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("77"), std::string::npos) << run.err;
