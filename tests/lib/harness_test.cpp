@@ -155,9 +155,13 @@ TEST(Harness, MissingToolsFail)
     EXPECT_EQ(runC(missing, program).failed, Step::Compile);
 
     const std::string program51 = "\tCSEG\tAT\t0\n\tLJMP\t_Start\n_Start:\n\tSJMP\t_Start\n\tEND\n";
-    const CRun noSim = runA51(missing, program51, CProgram{});
-    EXPECT_EQ(noSim.failed, Step::Run);
-    EXPECT_NE(noSim.detail.find("vantor-sim not found"), std::string::npos) << noSim.detail;
+    // Without the build tree's programs the assembly fails when it needs
+    // vantor-as, else the run fails without vantor-sim.
+    const CRun noTree = runA51(missing, program51, CProgram{});
+    const bool ownAssembler = missing.assembler == Assembler::VantorAs;
+    EXPECT_EQ(noTree.failed, ownAssembler ? Step::Assemble : Step::Run);
+    EXPECT_NE(noTree.detail.find(ownAssembler ? "vantor-as not found" : "vantor-sim not found"), std::string::npos)
+        << noTree.detail;
 
     const char* path = std::getenv("PATH");
     const std::string saved = path != nullptr ? path : "";
