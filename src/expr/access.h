@@ -17,6 +17,8 @@
 namespace vantor {
 
 struct value;
+struct link;
+struct memmap;
 
 // Byte i of any value as an instruction operand: "#0" past the end of a
 // variable, the literal's byte, "name" / "name+i" of direct data, or the
@@ -60,5 +62,23 @@ value* unspill(value* v);
 int spillDepth();
 // Forgets the spill stack (a fresh compilation).
 void resetSpillStack();
+
+// ---- Helpers shared by the access files ----
+
+// A text operand made with a printf-style format (released with its
+// instruction).
+value* textf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "#0%02XH" of the low 8 bits of `n`.
+value* byteText(int n);
+// "_SPX" with the external stack, else "_SP " (with its blank).
+value* stackPointerText();
+// The map of the value's specifier, or none; its flags, or 0.
+memmap* mapOf(const value* v);
+int mapFlags(const value* v);
+// Size in bytes of the value's type.
+int valueSize(const value* v);
+// The temporaries of a load: a new chain of `bytes` registers (at least
+// one), byte 0 first, typed with a copy of `type`.
+value* takeTemps(int bytes, const link* type);
 
 } // namespace vantor

@@ -150,7 +150,7 @@ value* genStatement(expr* n)
     switch (n->payload.kind) {
     case FUNCTION: {
         value* f = genExpr(n->left);
-        codeNotBuilt("compileFunction");
+        compileFunction(f, n->right);
         return f;
     }
     case IF: codeNotBuilt("the if statement"); return nullptr;
@@ -168,7 +168,7 @@ value* genStatement(expr* n)
         freeValueList(genExpr(n->left));
         freeValueList(genExpr(n->right));
         return nullptr;
-    case BLOCK: codeNotBuilt("compileBlock"); return nullptr;
+    case BLOCK: compileBlock(n); return nullptr;
     case LABEL:
         codeNotBuilt("the label definition");
         return genExpr(n->right);

@@ -1,0 +1,129 @@
+// Moving the stack pointer, and the spill stack: when all six temporaries
+// are busy, the oldest live one of the saved-register list is pushed on
+// the machine stack (its record kept here) so that its registers can be
+// handed out again; when the spilled value is needed it is popped back,
+// strictly last in, first out.
+#include <cstdio>
+#include <string_view>
+
+#include "code/code.h"
+#include "driver/diag.h"
+#include "expr/access.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+// One entry per temporary register at most.
+constexpr int kSpillCapacity = kTempCount;
+
+// Copies of pushed registers; each copy's `spillof` is the register.
+value* spillStack[kSpillCapacity];
+int spillTop = 0;
+
+// The flags a register gets back from its copy when it is popped.
+constexpr int kRestoredFlags = islval | isliteral | isfresh | isassigned | iskept | isderef | isgenderef;
+
+void releaseCopy(value* copy)
+{
+    // The type went to the register it was popped into.
+    copy->type = nullptr;
+    copy->etype = nullptr;
+    copy->next = nullptr;
+    copy->flags = 0;
+    freeValueList(copy);
+}
+
+} // namespace
+
+void adjustSP(int n)
+{
+    if (n == 0)
+        return;
+    // Releasing the space of a reservation that was refused emits nothing
+    // either.
+    if (n > 256 || n < -256) {
+        if (n > 0)
+            report(22);
+        return;
+    }
+    emit(OP_MOV, regA, byteText(n));
+    emit(OP_ADD, regA, stackPointerText());
+    emit(OP_MOV, stackPointerText(), regA);
+}
+
+int spillTemps()
+{
+    value* oldest = popSaved();
+    if (oldest == nullptr)
+        return 0;
+    for (value* reg = oldest; reg != nullptr; reg = reg->next) {
+        reg->flags &= ~issaved;
+        value* copy = newValue();
+        *copy = *reg;
+        copy->spillof = reg;
+        if (spillTop < kSpillCapacity) {
+            spillStack[spillTop++] = copy;
+        } else {
+            std::fputs("stack Overflow\n", stderr);
+            releaseCopy(copy);
+        }
+        reg->flags = (reg->flags & ~istmp) | isspilled;
+        emit(OP_PUSH, reg);
+    }
+    return 1;
+}
+
+value* unspill(value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    if (spillTop == 0) {
+        // Nothing was pushed for it: the value stays as it is.
+        std::fputs("stack underflow\n", stderr);
+        v->flags &= ~isspilled;
+        return v;
+    }
+    value* chain = nullptr;
+    bool found = false;
+    while (spillTop > 0) {
+        value* t = newTemp();
+        value* copy = spillStack[--spillTop];
+        spillStack[spillTop] = nullptr;
+        t->type = copy->type;
+        t->etype = copy->etype;
+        t->usecount = copy->usecount;
+        t->flags = (t->flags & ~kRestoredFlags) | (copy->flags & kRestoredFlags);
+        if (copy->spillof != nullptr)
+            copy->spillof->flags &= ~isspilled;
+        emit(OP_POP, t);
+        found = std::string_view(copy->name) == v->name;
+        releaseCopy(copy);
+        t->next = chain;
+        chain = t;
+        if (found)
+            break;
+    }
+    if (!found)
+        std::fputs("stack underflow\n", stderr);
+    return chain;
+}
+
+int spillDepth()
+{
+    return spillTop;
+}
+
+void resetSpillStack()
+{
+    while (spillTop > 0) {
+        value* copy = spillStack[--spillTop];
+        spillStack[spillTop] = nullptr;
+        freeLinkChain(copy->type);
+        releaseCopy(copy);
+    }
+}
+
+} // namespace vantor

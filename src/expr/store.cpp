@@ -1,0 +1,155 @@
+// Storing a value back where its address already is: through R0 (internal
+// data; "movx" through R0 for the paged external stack), through DPTR
+// (16-bit spaces), or into a direct variable by name.  Bit-fields are
+// merged into their bytes so that no bit outside the field changes.
+#include "code/code.h"
+#include "driver/diag.h"
+#include "expr/access.h"
+#include "expr/operand.h"
+#include "mem/mem.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+// The byte the store goes to, and how to step to the next one.
+class Destination {
+public:
+    Destination(int mapBits, int direct, const char* name)
+        : direct_(direct != 0), name_(name != nullptr ? name : "")
+    {
+        far_ = (mapBits & fmap) != 0 && (mapBits & paged) == 0;
+        pagedR0_ = (mapBits & paged) != 0;
+    }
+
+    // A into the current byte, and the current byte into A.
+    void write() const
+    {
+        if (direct_)
+            emit(OP_MOV, byteName(), regA);
+        else if (far_)
+            emit(OP_MOVX, textValue("@DPTR"), regA);
+        else
+            emit(pagedR0_ ? OP_MOVX : OP_MOV, regAtR0, regA);
+    }
+
+    void read() const
+    {
+        if (direct_)
+            emit(OP_MOV, regA, byteName());
+        else if (far_)
+            emit(OP_MOVX, regA, textValue("@DPTR"));
+        else
+            emit(pagedR0_ ? OP_MOVX : OP_MOV, regA, regAtR0);
+    }
+
+    void step()
+    {
+        if (direct_)
+            ++byte_;
+        else
+            emit(OP_INC, far_ ? regDPTR : regR0);
+    }
+
+private:
+    value* byteName() const
+    {
+        if (byte_ == 0)
+            return textValue(name_);
+        return textf("%s+%d", name_, byte_);
+    }
+
+    bool direct_;
+    bool far_ = false;
+    bool pagedR0_ = false;
+    const char* name_;
+    int byte_ = 0;
+};
+
+// The bits of a byte outside a field of `width` bits at bit `offset`.
+int keepMask(int offset, int width)
+{
+    return ((0xFF << (offset + width)) & 0xFF) | (0xFF >> (8 - offset));
+}
+
+// A in place of the field's bits of the current byte (width below 8,
+// already shifted to its offset): the old byte is kept outside the field.
+void mergeField(Destination& dest, int offset, int width)
+{
+    emit(OP_MOV, regB, regA);
+    dest.read();
+    emit(OP_ANL, regA, byteText(keepMask(offset, width)));
+    emit(OP_ORL, regA, regB);
+    dest.write();
+}
+
+void storeBitfield(value* v, Destination& dest)
+{
+    const link* spec = specOf(v);
+    const int offset = spec->bitoff;
+    const int width = spec->bitwidth;
+    emit(OP_MOV, regA, operandByte(v, 0));
+    if (width <= 8) {
+        // A new value wider than the field is cut to it first.
+        if (width < 8)
+            emit(OP_ANL, regA, byteText(0xFF >> (8 - width)));
+        for (int k = 0; k < offset; ++k)
+            emit(OP_RL, regA);
+        if (width < 8)
+            mergeField(dest, offset, width);
+        else
+            dest.write();
+        return;
+    }
+    // 9 to 16 bits, always from bit 0: the low byte whole, then the rest
+    // of the field merged into the next byte.
+    dest.write();
+    dest.step();
+    const int rest = width - 8;
+    emit(OP_MOV, regA, operandByte(v, 1));
+    if (rest >= 8) {
+        dest.write();
+        return;
+    }
+    emit(OP_ANL, regA, byteText(0xFF >> (8 - rest)));
+    mergeField(dest, 0, rest);
+}
+
+} // namespace
+
+void storeIndirect(value* v, int direct, const char* name)
+{
+    if (v == nullptr)
+        return;
+    const link* spec = specOf(v);
+    const int bits = mapFlags(v);
+    if ((bits & codesp) != 0) {
+        report(34);
+        return;
+    }
+    if (spec != nullptr && spec->sclass == SC_CONST) {
+        report(35);
+        return;
+    }
+    Destination dest(bits, direct, name);
+    if (spec != nullptr && spec->lclass == SPECIFIER && spec->noun == NOUN_BIT) {
+        storeBitfield(v, dest);
+        return;
+    }
+    const int size = valueSize(v);
+    for (int k = 0; k < size; ++k) {
+        if (k > 0)
+            dest.step();
+        if (direct != 0) {
+            // A direct byte takes the source byte in one move.
+            emit(OP_MOV, textf("%s+%d", name != nullptr ? name : "", k), operandByte(v, k));
+            continue;
+        }
+        emit(OP_MOV, regA, operandByte(v, k));
+        dest.write();
+    }
+}
+
+} // namespace vantor

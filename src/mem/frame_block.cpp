@@ -1,0 +1,180 @@
+// Block statements: the register dry run that finds how many of R2 to R7
+// a block's code leaves to its register variables, the placement of the
+// block's locals (overlay origins, stack reservation), the initialisers of
+// locals, and the end of the block's scope.
+#include <cstdio>
+
+#include "code/code.h"
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "driver/listing.h"
+#include "expr/access.h"
+#include "expr/expr.h"
+#include "mem/mem.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+bool declaresRegister(const symbol* decls)
+{
+    for (const symbol* s = decls; s != nullptr; s = s->next) {
+        const link* spec = s->etype;
+        if (spec != nullptr && spec->lclass == SPECIFIER && spec->sclass == SC_REGISTER)
+            return true;
+    }
+    return false;
+}
+
+bool usesOverlay(const symbol* f)
+{
+    const link* spec = f != nullptr ? (f->etype != nullptr ? f->etype : getSpec(f->type)) : nullptr;
+    return optStackAutos == 0 && (spec == nullptr || (spec->sflags & isreent) == 0);
+}
+
+bool isTypedef(const symbol* s)
+{
+    return s->etype != nullptr && s->etype->lclass == SPECIFIER && s->etype->sclass == SC_TYPEDEF;
+}
+
+// target = the first expression of s's initializer, as a statement run at
+// line 0; the initializer is dropped.
+expr* initialiserAssignment(value* target, symbol* s)
+{
+    expr* source = initFirstExpr(s->ival);
+    s->ival = nullptr;
+    expr* node = newNode('=', markUsed(newExpr(EX_VALUE, target)), markUsed(source));
+    node->line = 0;
+    return node;
+}
+
+expr* appendStatement(expr* list, expr* statement)
+{
+    return list == nullptr ? statement : newNode(STMT_SEQ, list, statement);
+}
+
+// A static local's initialiser runs once, in the start-up code, through a
+// file-scope copy of the symbol named by its assembly name.
+void moveToStartup(symbol* s)
+{
+    symbol* copy = copySymbol(s);
+    copyName(copy->name, kNameSize, s->rname);
+    copyName(copy->rname, kRnameSize, s->rname);
+    copy->level = 0;
+    copy->next = nullptr;
+    hashInsert(symbolTable, copy, copy->name, 0);
+    staticInitList = appendStatement(staticInitList, initialiserAssignment(symbolValue(copy), s));
+}
+
+} // namespace
+
+void compileBlock(expr* b)
+{
+    int regsAvail = 0;
+    if (declaresRegister(b->s1.sym)) {
+        ++suppressDepth;
+        if (b->level == 1)
+            clearRegUse();
+        listingPad = b->level;
+        expr* copy = copyExpr(b);
+        compileBlockBody(copy, 0);
+        freeExpr(copy);
+        --suppressDepth;
+        if (suppressDepth > 0)
+            return;
+        regsAvail = kTempCount - countRegUse();
+    }
+    compileBlockBody(b, regsAvail);
+}
+
+void compileBlockBody(expr* b, int regsAvail)
+{
+    symbol* f = currentFunction;
+    symbol* decls = b->s1.sym;
+    const int level = b->level;
+    const bool overlayLines = decls != nullptr && usesOverlay(f) && suppressDepth == 0;
+    // The block's stacked locals are placed from the offsets at its entry
+    // and the offsets are restored at its exit: a sibling block, and the
+    // real pass after the dry run, reuse exactly the area that their own
+    // stack reservation covers.
+    const int savedIstack = istackOffset;
+    const int savedXstack = xstackOffset;
+    if (overlayLines)
+        std::fprintf(overlayMap->oFile, "_%s_BLOCK_%d\tEQU\t$\n", f->name, level);
+    int stacked = 0;
+    expr* init = nullptr;
+    if (decls != nullptr) {
+        stacked = allocDeclList(decls, regsAvail);
+        init = blockInitialisers(decls);
+    }
+    if (stacked != 0)
+        adjustSP(stacked);
+    if (init != nullptr) {
+        freeValueList(genExpr(init));
+        freeExpr(init);
+    }
+    freeValueList(genExpr(b->right));
+    if (stacked != 0)
+        adjustSP(-stacked);
+    for (symbol* s = decls; s != nullptr;) {
+        symbol* next = s->next;
+        if ((s->flags & isref) == 0 && !isTypedef(s))
+            report(86, "local variable", s->name);
+        releaseLocal(s);
+        s = next;
+    }
+    if (overlayLines)
+        std::fprintf(overlayMap->oFile, "\tORG\t_%s_BLOCK_%d\n", f->name, level);
+    if (suppressDepth == 0)
+        hashDeleteLevel(symbolTable, level);
+    hashDeleteLevel(structTable, level);
+    hashDeleteLevel(typedefTable, level);
+    hashDeleteLevel(enumTable, level);
+    istackOffset = savedIstack;
+    xstackOffset = savedXstack;
+}
+
+expr* blockInitialisers(symbol* decls)
+{
+    expr* result = nullptr;
+    for (symbol* s = decls; s != nullptr; s = s->next) {
+        if (s->ival == nullptr || isTypedef(s))
+            continue;
+        const link* spec = s->etype;
+        if (spec != nullptr && (spec->sflags & isstatic) != 0) {
+            // The dry run of a block must not add a second copy of the
+            // start-up assignment.
+            if (suppressDepth == 0)
+                moveToStartup(s);
+            else
+                s->ival = nullptr;
+            continue;
+        }
+        result = appendStatement(result, initialiserAssignment(symbolValue(s), s));
+    }
+    return result;
+}
+
+void releaseLocal(symbol* s)
+{
+    if ((s->flags & inregs) != 0) {
+        for (value* reg = s->regs; reg != nullptr; reg = reg->next)
+            reg->flags &= ~iskept;
+        freeValueList(s->regs);
+        s->regs = nullptr;
+    }
+    hashDelete(symbolTable, s, s->name);
+    if (suppressDepth == 0) {
+        freeSymbol(s);
+        return;
+    }
+    // In a dry run the symbol is the copy of a declaration; its parameter
+    // list (of a function declared in the block) is the original's.
+    s->args = nullptr;
+    freeSymbol(s);
+}
+
+} // namespace vantor

@@ -1,0 +1,66 @@
+// Handing out the temporary registers R2 to R7.  The lowest free one is
+// taken; when all six are busy, operand access pushes the oldest live
+// temporary of the saved-register list and the search starts again.
+#include <cstdlib>
+
+#include "driver/diag.h"
+#include "expr/access.h"
+#include "mem/mem.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+value* firstFreeTemp()
+{
+    for (value* reg : tempRegs) {
+        if ((reg->flags & istmp) == 0)
+            return reg;
+    }
+    return nullptr;
+}
+
+// Nothing free and nothing that could be pushed: the compilation cannot
+// go on.  The message is printed even inside a silent evaluation, and
+// what has been compiled so far is written out.
+[[noreturn]] void outOfTemps()
+{
+    suppressDepth = 0;
+    report(10);
+    writeLayout();
+    std::exit(-1);
+}
+
+} // namespace
+
+value* newTemp()
+{
+    for (;;) {
+        value* reg = firstFreeTemp();
+        if (reg != nullptr) {
+            reg->flags |= istmp | isfresh;
+            reg->flags &= ~(issaved | isderef | isgenderef | nocopy);
+            reg->next = nullptr;
+            reg->sym = nullptr;
+            reg->type = nullptr;
+            reg->etype = nullptr;
+            ++reg->usecount;
+            return reg;
+        }
+        if (spillTemps() == 0)
+            outOfTemps();
+    }
+}
+
+int busyTempCount()
+{
+    int count = 0;
+    for (const value* reg : tempRegs) {
+        if ((reg->flags & istmp) != 0)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace vantor
