@@ -1,0 +1,201 @@
+// Choosing how an operand is brought into reach (prepareOperand,
+// loadOperand), extending chars and bit-fields to ints, and computing
+// addresses into temporaries.
+#include "expr/access.h"
+
+#include <cstdio>
+
+#include "code/code.h"
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "expr/operand.h"
+#include "mem/mem.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+namespace {
+
+bool isStackMap(const memmap* map)
+{
+    return map != nullptr && (map == xstackMap || map == istackMap);
+}
+
+// The loads chosen by where a variable lives (bit space, a stack, a
+// 16-bit space, anything else).
+value* loadBySpace(value* v)
+{
+    const int flags = mapFlags(v);
+    if ((flags & bitsp) != 0)
+        return loadBit(v);
+    if (isStackMap(mapOf(v)))
+        return loadStacked(v);
+    if ((flags & fmap) != 0)
+        return loadFar(v);
+    return loadNear(v);
+}
+
+// A byte register of a chain, made fresh: the second byte of an int made
+// from a byte.
+value* appendByte(value* v)
+{
+    value* last = v;
+    while (last->next != nullptr)
+        last = last->next;
+    value* high = newTemp();
+    last->next = high;
+    return high;
+}
+
+void setNoun(value* v, int noun)
+{
+    link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+    if (spec != nullptr)
+        spec->noun = noun;
+}
+
+} // namespace
+
+value* prepareOperand(value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    if ((v->flags & isspilled) != 0)
+        v = unspill(v);
+    if (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))
+        return makePointer(v, 0);
+    if (typeIsPointer(v))
+        return loadOperand(v, 0);
+    if ((v->flags & isliteral) != 0)
+        return v;
+    if (v->sym != nullptr && v->sym->level > 0 && (v->sym->flags & isinit) == 0)
+        report(85, v->sym->name);
+    const int size = valueSize(v);
+    if (size > 3) {
+        std::printf("We r in trouble here %d\n", size);
+        return v;
+    }
+    if ((v->flags & isgenderef) != 0)
+        return loadGeneric(v);
+    if ((v->flags & iskept) != 0) {
+        if ((v->flags & isderef) == 0) {
+            v->flags = (v->flags & ~islval) | isliteral;
+            return v;
+        }
+        v->flags &= ~isderef;
+        // The register variable holds a pointer: read what it points to.
+        return loadThroughPointer(v);
+    }
+    if ((v->flags & istmp) != 0)
+        return loadThroughPointer(v);
+    return loadBySpace(v);
+}
+
+value* loadOperand(value* v, int force)
+{
+    if (v == nullptr)
+        return nullptr;
+    if (isConstant(v)) {
+        link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+        if (spec != nullptr && v->type != nullptr && v->type->lclass == DECLARATOR) {
+            switch (v->type->dcltype) {
+            case DCL_POINTER: spec->map = idataMap; break;
+            case DCL_FPOINTER:
+            case DCL_GPOINTER: spec->map = xdataMap; break;
+            case DCL_CPOINTER: spec->map = codeMap; break;
+            default: break;
+            }
+        }
+        return loadLiteral(v);
+    }
+    if ((v->flags & iskept) != 0)
+        return v;
+    if (isDirect(v) && force == 0)
+        return v;
+    if ((v->flags & istmp) != 0) {
+        if ((v->flags & isderef) != 0)
+            return loadThroughPointer(v);
+        // A pointer stored where a generic pointer points: fetch it.
+        if ((v->flags & isgenderef) != 0)
+            return loadGeneric(v);
+        return v;
+    }
+    return loadBySpace(v);
+}
+
+value* promoteOperand(value* v)
+{
+    if (v == nullptr || (v->flags & isliteral) == 0)
+        return v;
+    if (isConstant(v)) {
+        setNoun(v, NOUN_INT);
+        return v;
+    }
+    const link* spec = specOf(v);
+    if (valueSize(v) == 1) {
+        value* high = appendByte(v);
+        if (spec != nullptr && (spec->sflags & isunsigned) != 0) {
+            emit(OP_CLR, regA);
+        } else {
+            emit(OP_MOV, regA, operandByte(v, 0));
+            emit(OP_RLC, regA);
+            emit(OP_SUBB, regA, regA);
+        }
+        emit(OP_MOV, high, regA);
+        setNoun(v, NOUN_INT);
+        return v;
+    }
+    if (spec != nullptr && (spec->noun == NOUN_BIT || spec->noun == NOUN_SBIT) && spec->bitwidth < 8) {
+        value* high = appendByte(v);
+        emit(OP_MOV, high, textValue("#0"));
+    }
+    return v;
+}
+
+value* makePointer(value* v, int force)
+{
+    if (v == nullptr)
+        return nullptr;
+    if ((v->flags & istmp) != 0)
+        return v;
+    if (isDirect(v) && force == 0)
+        return v;
+    value* t0 = newTemp();
+    t0->type = copyChain(v->type);
+    t0->etype = getSpec(t0->type);
+    t0->flags = (t0->flags | islval) & ~isliteral;
+    const int flags = mapFlags(v);
+    if (isConstant(v)) {
+        emit(OP_MOV, t0, textf("#LOW(0%04XH)", static_cast<unsigned>(constValue(v)) & 0xFFFF));
+        if (valueSize(v) > 1) {
+            t0->next = newTemp();
+            emit(OP_MOV, t0->next, operandByte(v, 1));
+        }
+        if (t0->etype != nullptr)
+            t0->etype->sclass = SC_AUTO;
+    } else if (isStackMap(mapOf(v))) {
+        const link* spec = specOf(v);
+        const int offset = (spec != nullptr ? spec->stkoff : 0) - valueSize(v);
+        emit(OP_MOV, regA, byteText(offset));
+        emit(OP_ADD, regA, regR1);
+        emit(OP_MOV, t0, regA);
+    } else if ((flags & fmap) != 0) {
+        t0->next = newTemp();
+        if ((v->flags & iskept) != 0) {
+            emit(OP_MOV, t0, operandByte(v, 0));
+            emit(OP_MOV, t0->next, operandByte(v, 1));
+        } else {
+            emit(OP_MOV, t0, textf("#LOW(%s)", v->name));
+            emit(OP_MOV, t0->next, textf("#HIGH(%s)", v->name));
+        }
+    } else if ((v->flags & isreg) != 0) {
+        emit(OP_MOV, t0, operandByte(v, 0));
+    } else {
+        emit(OP_MOV, t0, textf("#%s", v->name));
+    }
+    freeValueList(v);
+    return t0;
+}
+
+} // namespace vantor

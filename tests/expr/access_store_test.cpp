@@ -1,0 +1,164 @@
+// Stores back through R0, DPTR or a direct name, bit-fields merged into
+// their bytes, stack pointer moves, and the spill stack.
+#include "access_fixture.h"
+#include "code/code.h"
+#include "driver/driver.h"
+#include "expr/access.h"
+#include "val/val.h"
+
+namespace vantor {
+namespace {
+
+class Stores : public AccessTest {
+protected:
+    // The new contents: loaded registers typed like the destination.
+    value* contents(link* type, memmap* map, int bytes)
+    {
+        type->map = map;
+        return loaded(type, bytes);
+    }
+};
+
+TEST_F(Stores, EveryDestination)
+{
+    const struct {
+        const char* what;
+        link* (*type)();
+        memmap** map;
+        int bytes;
+        int direct;
+        Lines lines;
+    } cases[] = {
+        {"int in external data", [] { return spec(NOUN_INT); }, &xdataMap, 2, 0,
+         {"mov A,AR2", "movx @DPTR,A", "inc DPTR", "mov A,AR3", "movx @DPTR,A"}},
+        {"int in indirect data", [] { return spec(NOUN_INT); }, &idataMap, 2, 0,
+         {"mov A,AR2", "mov @R0,_ACC", "inc AR0", "mov A,AR3", "mov @R0,_ACC"}},
+        {"int on the external stack", [] { return spec(NOUN_INT); }, &xstackMap, 2, 0,
+         {"mov A,AR2", "movx @R0,A", "inc AR0", "mov A,AR3", "movx @R0,A"}},
+        {"int in direct data by name", [] { return spec(NOUN_INT); }, &dataMap, 2, 1,
+         {"mov _t+0,AR2", "mov _t+1,AR3"}},
+        {"int from a one-byte chain: the last byte again", [] { return spec(NOUN_INT); }, &idataMap, 1, 0,
+         {"mov A,AR2", "mov @R0,_ACC", "inc AR0", "mov A,AR2", "mov @R0,_ACC"}},
+        {"3-bit field at bit 2: cut, shifted, merged", [] { return bitField(2, 3); }, &idataMap, 1, 0,
+         {"mov A,AR2", "anl _ACC,#007H", "rl A", "rl A", "mov _B,_ACC", "mov A,@R0", "anl _ACC,#0E3H", "orl A,_B",
+          "mov @R0,_ACC"}},
+        {"8-bit field: the whole byte", [] { return bitField(0, 8); }, &idataMap, 1, 0,
+         {"mov A,AR2", "mov @R0,_ACC"}},
+        {"5-bit field at bit 3 of a direct byte", [] { return bitField(3, 5); }, &dataMap, 1, 1,
+         {"mov A,AR2", "anl _ACC,#01FH", "rl A", "rl A", "rl A", "mov _B,_ACC", "mov A,_t", "anl _ACC,#007H",
+          "orl A,_B", "mov _t,_ACC"}},
+        {"12-bit field in external data: low byte whole, high nibble merged", [] { return bitField(0, 12); },
+         &xdataMap, 2, 0,
+         {"mov A,AR2", "movx @DPTR,A", "inc DPTR", "mov A,AR3", "anl _ACC,#00FH", "mov _B,_ACC", "movx A,@DPTR",
+          "anl _ACC,#0F0H", "orl A,_B", "movx @DPTR,A"}},
+        {"9-bit field in a direct pair of bytes", [] { return bitField(0, 9); }, &dataMap, 2, 1,
+         {"mov A,AR2", "mov _t,_ACC", "mov A,AR3", "anl _ACC,#001H", "mov _B,_ACC", "mov A,_t+1", "anl _ACC,#0FEH",
+          "orl A,_B", "mov _t+1,_ACC"}},
+        {"16-bit field: both bytes whole", [] { return bitField(0, 16); }, &idataMap, 2, 0,
+         {"mov A,AR2", "mov @R0,_ACC", "inc AR0", "mov A,AR3", "mov @R0,_ACC"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restartCase();
+        value* v = contents(c.type(), *c.map, c.bytes);
+        storeIndirect(v, c.direct, c.direct != 0 ? "_t" : nullptr);
+        EXPECT_EQ(code(), c.lines);
+        EXPECT_EQ(v, regR2);   // the value stays with the caller
+        freeValueList(v);
+    }
+}
+
+TEST_F(Stores, CodeSpaceAndConstantsAreNotWritten)
+{
+    value* k = contents(spec(NOUN_INT), constMap, 2);
+    storeIndirect(k, 0, nullptr);
+    link* constant = spec(NOUN_CHAR);
+    constant->sclass = SC_CONST;
+    value* c = contents(constant, idataMap, 1);
+    freeValueList(k);
+    storeIndirect(c, 0, nullptr);
+    EXPECT_EQ(code(), Lines{});
+    EXPECT_NE(listing().find("Attempt to write to code Space"), std::string::npos);
+    EXPECT_NE(listing().find("Lvalue specifies constant object"), std::string::npos);
+    freeValueList(c);
+}
+
+TEST_F(Stores, StackPointerMoves)
+{
+    adjustSP(0);
+    EXPECT_EQ(code(), Lines{});
+    adjustSP(4);
+    EXPECT_EQ(code(), (Lines{"mov A,#004H", "add A,_SP ", "mov _SP ,_ACC"}));
+    adjustSP(-4);
+    EXPECT_EQ(code(), (Lines{"mov A,#0FCH", "add A,_SP ", "mov _SP ,_ACC"}));
+    adjustSP(256);
+    EXPECT_EQ(code(), (Lines{"mov A,#000H", "add A,_SP ", "mov _SP ,_ACC"}));
+    adjustSP(257);
+    EXPECT_EQ(code(), Lines{});
+    EXPECT_NE(listing().find("Stack Over Flow (stack exceeds 256 bytes)"), std::string::npos);
+    adjustSP(-257);   // the refused reservation is not given back either
+    EXPECT_EQ(code(), Lines{});
+    optExternalStack = 1;
+    adjustSP(2);
+    EXPECT_EQ(code(), (Lines{"mov A,#002H", "add A,_SPX", "mov _SPX,_ACC"}));
+}
+
+class Spills : public AccessTest {};
+
+TEST_F(Spills, OldestSavedValueIsPushedAndComesBackInByteOrder)
+{
+    value* a = loaded(spec(NOUN_INT), 2);   // R2, R3
+    markSaved(a);
+    value* b = loaded(spec(NOUN_INT), 2);   // R4, R5
+    markSaved(b);
+    value* c = loaded(spec(NOUN_INT), 2);   // R6, R7
+    ASSERT_EQ(busyTempCount(), 6);
+    value* t = newTemp();
+    EXPECT_EQ(t, regR2);
+    EXPECT_EQ(code(), (Lines{"push AR2", "push AR3"}));
+    EXPECT_EQ(spillDepth(), 2);
+    EXPECT_NE(a->flags & isspilled, 0);
+    freeValueList(t);
+
+    value* back = prepareOperand(a);
+    EXPECT_EQ(code(), (Lines{"pop AR2", "pop AR3"}));
+    EXPECT_EQ(spillDepth(), 0);
+    // Popped last byte first: the old byte 0 is in R3, which leads the
+    // chain and carries the type.
+    ASSERT_EQ(back, regR3);
+    EXPECT_EQ(back->next, regR2);
+    ASSERT_NE(back->type, nullptr);
+    EXPECT_EQ(typeSize(back->type), 2);
+    EXPECT_NE(back->flags & isliteral, 0);
+    EXPECT_EQ(regR2->flags & isspilled, 0);
+    EXPECT_EQ(regR3->flags & isspilled, 0);
+    freeValueList(back);
+    freeValueList(b);
+    freeValueList(c);
+    EXPECT_EQ(busyTempCount(), 0);
+}
+
+TEST_F(Spills, NothingSavedMeansNothingPushed)
+{
+    value* a = loaded(spec(NOUN_INT), 2);
+    EXPECT_EQ(spillTemps(), 0);
+    EXPECT_EQ(code(), Lines{});
+    freeValueList(a);
+}
+
+TEST_F(Spills, UnspillOfAnEmptyStackLeavesTheValue)
+{
+    value* a = loaded(spec(NOUN_CHAR), 1);
+    a->flags |= isspilled;
+    ::testing::internal::CaptureStderr();
+    value* r = unspill(a);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "stack underflow\n");
+    EXPECT_EQ(r, a);
+    EXPECT_EQ(r->flags & isspilled, 0);
+    EXPECT_EQ(code(), Lines{});
+    EXPECT_EQ(busyTempCount(), 1);
+    freeValueList(r);
+}
+
+} // namespace
+} // namespace vantor

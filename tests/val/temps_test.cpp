@@ -1,0 +1,133 @@
+// The temporary registers R2 to R7: lowest free first, the marks a fresh
+// temporary gets, the count of registers a dry run used, pushing the
+// oldest saved value when all six are busy, and the fatal end when
+// nothing can be pushed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "code/code.h"
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "expr/access.h"
+#include "mem/mem.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+namespace {
+
+class Temps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSettings();
+        initSymt();
+        initHasht();
+        initValues();
+        initMemory();
+        initCode();
+        resetSpillStack();
+        out_ = std::tmpfile();
+        setCodeOutput(out_);
+        suppressDepth = 0;
+    }
+    void TearDown() override
+    {
+        setCodeOutput(nullptr);
+        std::fclose(out_);
+    }
+    std::FILE* out_ = nullptr;
+};
+
+TEST_F(Temps, LowestFreeFirst)
+{
+    EXPECT_EQ(newTemp(), regR2);
+    EXPECT_EQ(newTemp(), regR3);
+    EXPECT_EQ(newTemp(), regR4);
+    freeRegister(regR3);
+    EXPECT_EQ(newTemp(), regR3);
+    EXPECT_EQ(busyTempCount(), 3);
+    for (value* reg : {regR2, regR3, regR4})
+        freeRegister(reg);
+    EXPECT_EQ(busyTempCount(), 0);
+}
+
+TEST_F(Temps, FreshTemporaryForgetsItsLastUse)
+{
+    value* r = newTemp();
+    r->flags |= issaved | isderef | isgenderef | nocopy | islval;
+    r->next = regR5;
+    r->type = newIntSpec();
+    link* type = r->type;
+    freeRegister(r);
+    value* again = newTemp();
+    ASSERT_EQ(again, r);
+    EXPECT_EQ(again->flags & (issaved | isderef | isgenderef | nocopy), 0);
+    EXPECT_NE(again->flags & (istmp | isfresh | isreg), 0);
+    EXPECT_NE(again->flags & islval, 0);   // left for the caller to set
+    EXPECT_EQ(again->next, nullptr);
+    EXPECT_EQ(again->type, nullptr);
+    EXPECT_EQ(again->etype, nullptr);
+    freeLink(type);
+    freeRegister(again);
+}
+
+TEST_F(Temps, UseCountSinceTheLastClear)
+{
+    clearRegUse();
+    freeRegister(newTemp());
+    freeRegister(newTemp());   // R2 again
+    value* a = newTemp();
+    value* b = newTemp();      // R3
+    EXPECT_EQ(countRegUse(), 2);
+    freeRegister(a);
+    freeRegister(b);
+    clearRegUse();
+    EXPECT_EQ(countRegUse(), 0);
+}
+
+TEST_F(Temps, AllBusyPushesTheOldestSavedValue)
+{
+    value* regs[kTempCount];
+    for (value*& reg : regs)
+        reg = newTemp();
+    markSaved(regs[3]);   // R5 first, then R2
+    markSaved(regs[0]);
+    value* t = newTemp();
+    EXPECT_EQ(t, regR5);
+    EXPECT_NE(regR5->flags & isspilled, 0);
+    EXPECT_EQ(regR2->flags & isspilled, 0);
+    EXPECT_EQ(spillDepth(), 1);
+    emit(OP_FLUSH);
+    std::fflush(out_);
+    std::rewind(out_);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out_), nullptr);
+    EXPECT_STREQ(line, "\tpush\tAR5\n");
+    resetSpillStack();
+}
+
+TEST(TempsDeathTest, NothingToPushEndsTheCompilation)
+{
+    auto exhaust = [] {
+        resetSettings();
+        initSymt();
+        initHasht();
+        initValues();
+        initMemory();
+        initCode();
+        asmFile = std::tmpfile();
+        listingFile = std::tmpfile();
+        std::strcpy(sourceName, "t.c");
+        suppressDepth = 1;   // the message is printed all the same
+        for (int k = 0; k <= kTempCount; ++k)
+            newTemp();
+    };
+    EXPECT_EXIT(exhaust(), ::testing::ExitedWithCode(255), "unable to allocate temporary variable");
+}
+
+} // namespace
+} // namespace vantor
