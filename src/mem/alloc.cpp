@@ -3,6 +3,7 @@
 // names of overlaid parameters.
 #include <cstdio>
 
+#include "code/code.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "driver/listing.h"
@@ -65,6 +66,31 @@ void defineRegister(symbol* s, link* e)
     } else {
         report(90, "SFR", s->name);
     }
+}
+
+// A register variable: one temporary per byte, lowest byte first, kept
+// for the whole block.
+void placeInRegisters(symbol* s, int size)
+{
+    value* last = nullptr;
+    for (int i = 0; i < size; ++i) {
+        value* r = newTemp();
+        r->flags |= iskept;
+        r->flags &= ~isfresh;
+        if (last != nullptr)
+            last->next = r;
+        else
+            s->regs = r;
+        last = r;
+    }
+    if (s->regs != nullptr) {
+        s->regs->type = copyChain(s->type);
+        s->regs->etype = getSpec(s->regs->type);
+    }
+    s->flags |= inregs;
+    char text[kNameSize + 40];
+    std::snprintf(text, sizeof text, "; %s : Assigned to Register[s] ", s->name);
+    emit(OP_TEXT, textValue(text));
 }
 
 } // namespace
@@ -157,10 +183,9 @@ memmap* allocLocal(symbol* s, int regsAvail)
         return e->map;
     }
     if (e->sclass == SC_REGISTER && size <= regsAvail) {
-        // Register variables take temporaries R2 to R7 for their block;
-        // the temporary allocator and the instruction chain that carry
-        // them come with function frames.  Until then the variable is
-        // placed like any other automatic below.
+        placeInRegisters(s, size);
+        e->map = regMap;
+        return e->map;
     }
     if (!optStackAutos && reentDepth == 0) {
         localName(s);

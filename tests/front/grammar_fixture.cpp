@@ -260,6 +260,21 @@ int GrammarTest::messageCount(int number) const
     return count;
 }
 
+symbol* GrammarTest::takeDeclarations(expr* function)
+{
+    expr* block = function->right;
+    if (block == nullptr)
+        return nullptr;
+    symbol* declarations = block->s1.sym;
+    block->s1.sym = nullptr;
+    return declarations;
+}
+
+void GrammarTest::takeBody(expr* function)
+{
+    function->right = nullptr;
+}
+
 symbol* GrammarTest::findSymbol(const std::string& name)
 {
     return static_cast<symbol*>(hashFind(symbolTable, nullptr, name));

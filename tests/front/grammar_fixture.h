@@ -48,6 +48,11 @@ protected:
 
     // Called with every function definition before it is compiled.
     std::function<void(expr*)> onDefinition;
+    // The declarations of a definition's body, taken out of it so that
+    // the compilation of the function leaves them alone.
+    static symbol* takeDeclarations(expr* function);
+    // The whole body taken out: the function is compiled empty.
+    static void takeBody(expr* function);
 
 private:
     std::FILE* listing_ = nullptr;

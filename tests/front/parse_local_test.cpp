@@ -1,7 +1,10 @@
 // Placement of the declarations of a block: the symbols come from a
-// parsed function body and are placed as block entry places them.
+// parsed function body, taken out of it before the function is compiled,
+// and are placed as block entry places them.
+#include <initializer_list>
 #include <string>
 
+#include "code/code.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
@@ -45,7 +48,7 @@ TEST_P(BlockPlacement, FollowsTheStorageClass)
     symbol* last = nullptr;
     onDefinition = [&](expr* function) {
         currentFunction = function->left->payload.leafval->sym;
-        symbol* declarations = function->right->s1.sym;
+        symbol* declarations = takeDeclarations(function);
         for (last = declarations; last != nullptr && last->next != nullptr;)
             last = last->next;
         stacked = allocDeclList(declarations, 0);
@@ -82,6 +85,44 @@ INSTANTIATE_TEST_SUITE_P(
         Local{"int a; char b;", Scheme::reentrant, false, &istackMap, "", 3, 0},
         Local{"int a[4];", Scheme::internalStack, true, &xstackMap, "", 8, 0}));
 
+TEST_F(GrammarTest, RegisterLocalsTakeTemporariesWhileTheyLast)
+{
+    bool checked = false;
+    onDefinition = [&](expr* function) {
+        currentFunction = function->left->payload.leafval->sym;
+        symbol* declarations = takeDeclarations(function);
+        EXPECT_EQ(allocDeclList(declarations, 4), 0);
+        emit(OP_FLUSH);
+        symbol* a = declarations;
+        symbol* b = a->next;
+        symbol* c = b->next;
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(a->regs, regR2);
+        EXPECT_EQ(regR2->next, regR3);
+        EXPECT_EQ(b->regs, regR4);
+        for (const symbol* s : {a, b}) {
+            EXPECT_NE(s->flags & inregs, 0) << s->name;
+            EXPECT_EQ(s->etype->map, regMap) << s->name;
+            EXPECT_EQ(s->regs->flags & (iskept | isfresh | istmp), iskept | istmp) << s->name;
+            EXPECT_EQ(chainText(s->regs->type), chainText(s->type)) << s->name;
+        }
+        // one register left: c is placed like any other automatic
+        EXPECT_EQ(c->regs, nullptr);
+        EXPECT_EQ(c->etype->map, overlayMap);
+        // the block's end gives the registers back
+        for (symbol* s : {a, b, c})
+            releaseLocal(s);
+        checked = true;
+    };
+    EXPECT_EQ(parse("void f() { register int a; register char b; register int c; }"), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(mapText(overlayMap), "_f_1_c:\tDS\t0002\n");
+    const std::string code = mapText(codeMap);
+    EXPECT_NE(code.find("; a : Assigned to Register[s] \n"), std::string::npos) << code;
+    EXPECT_NE(code.find("; b : Assigned to Register[s] \n"), std::string::npos) << code;
+    EXPECT_EQ(code.find("; c : "), std::string::npos) << code;
+}
+
 TEST_F(GrammarTest, StackedLocalsTakeOffsetsPastTheirLastByte)
 {
     optStackAutos = 1;
@@ -89,7 +130,7 @@ TEST_F(GrammarTest, StackedLocalsTakeOffsetsPastTheirLastByte)
     symbol* declarations = nullptr;
     onDefinition = [&](expr* function) {
         currentFunction = function->left->payload.leafval->sym;
-        declarations = function->right->s1.sym;
+        declarations = takeDeclarations(function);
         istackOffset = 1;
         allocDeclList(declarations, 0);
     };
@@ -107,7 +148,7 @@ TEST_F(GrammarTest, LocalNamesOfLongNamesComeOutWhole)
     symbol* declarations = nullptr;
     onDefinition = [&](expr* node) {
         currentFunction = node->left->payload.leafval->sym;
-        declarations = node->right->s1.sym;
+        declarations = takeDeclarations(node);
         allocDeclList(declarations, 0);
     };
     EXPECT_EQ(parse("void " + function + "() { static int " + local + "; }"), 0);

@@ -14,13 +14,15 @@ namespace {
 
 class BodyTest : public GrammarTest {
 protected:
-    // The statements of the body of `void f() { <body> }` as text.
+    // The statements of the body of `void f() { <body> }` as text (the
+    // function itself is then compiled without them).
     std::string body(const std::string& text, int* result = nullptr)
     {
         std::string seen = "(no definition)";
         onDefinition = [&seen](expr* function) {
             const expr* block = function->right;
             seen = block != nullptr ? treeText(block->right) : "-";
+            takeBody(function);
         };
         const int status = parse("void f() { " + text + " }");
         if (result != nullptr)
