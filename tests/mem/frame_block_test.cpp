@@ -1,0 +1,239 @@
+// Parameters and the locals of blocks: overlay cells with their origin
+// lines, stack offsets of parameters and locals, the register dry run,
+// initialisers of locals and of static locals, and the end of scopes.
+#include <string>
+
+#include "code/code.h"
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "expr/access.h"
+#include "expr/expr.h"
+#include "frame_fixture.h"
+#include "front/actions.h"
+#include "front/scan.h"
+#include "symt/hasht.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+namespace {
+
+class Frames : public FrameTest {
+protected:
+    static symbol* fileScope(const char* name)
+    {
+        return static_cast<symbol*>(hashFind(symbolTable, nullptr, name));
+    }
+    // The parameter values of a compiled function, first to last.
+    static value* parameter(const char* function, int n)
+    {
+        symbol* f = fileScope(function);
+        value* p = f != nullptr ? f->args : nullptr;
+        for (int k = 1; k < n && p != nullptr; ++k)
+            p = p->next;
+        return p;
+    }
+    // The code map's lines from the first one that is `from` on.
+    Lines codeFrom(const std::string& from) const
+    {
+        const Lines all = codeLines();
+        Lines rest;
+        bool seen = false;
+        for (const std::string& line : all) {
+            seen = seen || line == from;
+            if (seen)
+                rest.push_back(line);
+        }
+        return rest;
+    }
+};
+
+TEST_F(Frames, OverlaidParameters)
+{
+    compile("void f(int a, char b) { a; b; }\n");
+    EXPECT_EQ(mapText(overlayMap),
+              "_f_PARMS_\tEQU\t$\n_f_PARM_1:\tDS\t0002\n_f_PARM_2:\tDS\t0001\n\tORG\t_f_PARMS_\n");
+    value* a = parameter("f", 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->name, "_f_PARM_1");
+    EXPECT_EQ(a->etype->map, overlayMap);
+    EXPECT_NE(a->flags & islval, 0);
+    EXPECT_EQ(messageCount(86), 0);
+}
+
+TEST_F(Frames, StackedParameterOffsets)
+{
+    const struct {
+        const char* what;
+        const char* source;
+        int stackAutos;
+        int externalStack;
+        memmap** map;
+        int first;
+        int second;
+    } cases[] = {
+        {"reentrant, bank 0", "void f(int a, char b) reentrant { a; b; }\n", 0, 0, &istackMap, -2, -4},
+        {"reentrant, bank 1", "void f(int a, char b) reentrant using 1 { a; b; }\n", 0, 0, &istackMap, -3, -5},
+        {"stacked automatics", "void f(int a, char b) { a; b; }\n", 1, 0, &istackMap, -2, -4},
+        {"external stack", "void f(int a, char b) reentrant { a; b; }\n", 0, 1, &xstackMap, 0, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSettings();
+        optStackAutos = c.stackAutos;
+        optExternalStack = c.externalStack;
+        restart();
+        compile(c.source);
+        value* a = parameter("f", 1);
+        value* b = parameter("f", 2);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->etype->map, *c.map);
+        EXPECT_EQ(a->etype->stkoff, c.first);
+        EXPECT_EQ(a->sym->etype->stkoff, c.first);
+        EXPECT_EQ(b->etype->stkoff, c.second);
+        EXPECT_EQ(mapText(overlayMap), "");
+    }
+}
+
+TEST_F(Frames, ParameterMessages)
+{
+    compile("void f(int a, char b) { a; }\n");
+    EXPECT_EQ(messageCount(86), 1);
+    EXPECT_NE(listingText().find("unreferenced function argument : 'b'"), std::string::npos);
+    // Parameters leave the name table with their function.
+    EXPECT_EQ(fileScope("a"), nullptr);
+}
+
+TEST_F(Frames, SiblingBlocksShareOverlayCells)
+{
+    compile("void g() { { int x; x; } { int y; y; } }\n");
+    EXPECT_EQ(mapText(overlayMap), "_g_BLOCK_2\tEQU\t$\n_g_2_x:\tDS\t0002\n\tORG\t_g_BLOCK_2\n"
+                                   "_g_BLOCK_2\tEQU\t$\n_g_2_y:\tDS\t0002\n\tORG\t_g_BLOCK_2\n");
+    EXPECT_EQ(messageCount(86), 0);
+}
+
+TEST_F(Frames, UnreferencedLocal)
+{
+    compile("void g() { int x; }\n");
+    EXPECT_EQ(messageCount(86), 1);
+    EXPECT_NE(listingText().find("unreferenced local variable : 'x'"), std::string::npos);
+    EXPECT_EQ(mapText(overlayMap), "_g_BLOCK_1\tEQU\t$\n_g_1_x:\tDS\t0002\n\tORG\t_g_BLOCK_1\n");
+}
+
+TEST_F(Frames, StackedLocalsOfSiblingBlocksLieInTheirOwnReservation)
+{
+    optNoOptimise = 1;
+    compile("void f() reentrant { int a; 1 + a; { int x; 1 + x; } { char y; 1 + y; } }\n");
+    // a at R1+1..2, x at R1+3..4, y at R1+3: each block reserves exactly
+    // its own bytes above the enclosing block's.
+    const Lines expected = {
+        "\tmov\tA,#002H", "\tadd\tA,_SP ", "\tmov\t_SP ,_ACC",          // a reserved
+        "\tmov\tA,#001H", "\tadd\tA,AR1", "\tmov\tAR0,_ACC",            // a read
+        "\tmov\tA,@R0", "\tmov\tAR2,_ACC", "\tinc\tAR0", "\tmov\tA,@R0", "\tmov\tAR3,_ACC",
+        "\tmov\tA,#002H", "\tadd\tA,_SP ", "\tmov\t_SP ,_ACC",          // x reserved
+        "\tmov\tA,#003H", "\tadd\tA,AR1", "\tmov\tAR0,_ACC",            // x read
+        "\tmov\tA,@R0", "\tmov\tAR2,_ACC", "\tinc\tAR0", "\tmov\tA,@R0", "\tmov\tAR3,_ACC",
+        "\tmov\tA,#0FEH", "\tadd\tA,_SP ", "\tmov\t_SP ,_ACC",          // x released
+        "\tmov\tA,#001H", "\tadd\tA,_SP ", "\tmov\t_SP ,_ACC",          // y reserved
+        "\tmov\tA,#003H", "\tadd\tA,AR1", "\tmov\tAR0,_ACC",            // y read
+        "\tmov\tA,@R0", "\tmov\tAR2,_ACC",
+        "\tmov\tA,#0FFH", "\tadd\tA,_SP ", "\tmov\t_SP ,_ACC",          // y released
+        "\tmov\tA,#0FEH", "\tadd\tA,_SP ", "\tmov\t_SP ,_ACC",          // a released
+        "\tmov\tDPTR,#0",
+    };
+    Lines got = codeFrom("\tmov\tA,#002H");
+    got.resize(expected.size());
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(Frames, DryRunLeavesTheRealPassItsOwnOffsets)
+{
+    optNoOptimise = 1;
+    compile("void f() reentrant { register int r; int x; 1 + x; r; }\n");
+    // The dry run placed r on the stack and x above it; the real pass has
+    // r in registers and x right above the frame register.
+    EXPECT_NE(mapText(codeMap).find("; r : Assigned to Register[s] \n"), std::string::npos);
+    const Lines expected = {"\tmov\tA,#002H", "\tadd\tA,_SP ", "\tmov\t_SP ,_ACC", "\tmov\tA,#001H",
+                            "\tadd\tA,AR1", "\tmov\tAR0,_ACC", "\tmov\tA,@R0", "\tmov\tAR4,_ACC"};
+    Lines got = codeFrom("\tmov\tA,#002H");
+    got.resize(expected.size());
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(Frames, RegisterDryRunOffersWhatTheCodeLeaves)
+{
+    optNoOptimise = 1;
+    compile("xdata int g;\nvoid f() { register int r; r; 1 + g; }\n");
+    // The dry run's load of g took R2 and R3, so four registers are
+    // offered; r takes the first two free ones and g then comes to R4, R5.
+    const std::string code = mapText(codeMap);
+    EXPECT_NE(code.find("; r : Assigned to Register[s] \n"), std::string::npos) << code;
+    const Lines expected = {"\tmov\tDPTR,#_g", "\tmovx\tA,@DPTR", "\tmov\tAR4,_ACC", "\tinc\tDPTR",
+                            "\tmovx\tA,@DPTR", "\tmov\tAR5,_ACC"};
+    Lines got = codeFrom("\tmov\tDPTR,#_g");
+    got.resize(expected.size());
+    EXPECT_EQ(got, expected);
+    // Nothing of the dry run was written: one load only.
+    EXPECT_EQ(code.find("#_g"), code.rfind("#_g"));
+    EXPECT_EQ(mapText(overlayMap), "_f_BLOCK_1\tEQU\t$\n\tORG\t_f_BLOCK_1\n");
+}
+
+expr* startupList = nullptr;
+std::string startupText;
+
+void inspectStartup()
+{
+    startupList = staticInitList;
+    if (startupList != nullptr && startupList->payload.kind == '=' && startupList->left != nullptr)
+        startupText = startupList->left->payload.leafval->name;
+    writeLayout();
+}
+
+TEST_F(Frames, StaticLocalInitialiserRunsInTheStartUpCode)
+{
+    startupList = nullptr;
+    startupText.clear();
+    layoutWriter = inspectStartup;
+    ::testing::internal::CaptureStderr();   // the assignment code is not built yet
+    compile("void f() { register int r; static int s = 5; r; s; }\nvoid main() {}\n");
+    ::testing::internal::GetCapturedStderr();
+    layoutWriter = writeLayout;
+    // One assignment, not two: the dry run adds none.
+    ASSERT_NE(startupList, nullptr);
+    EXPECT_EQ(startupList->payload.kind, '=');
+    EXPECT_EQ(startupList->line, 0);
+    EXPECT_EQ(startupText, "_f_1_s");
+    EXPECT_NE(fileScope("_f_1_s"), nullptr);
+    EXPECT_EQ(mapText(dataMap), "_f_1_s:\tDS\t0002\n");
+    EXPECT_NE(assembly.find("; initialisation of 'static' automatic variables"), std::string::npos);
+}
+
+TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)
+{
+    currentFunction = newSymbol("f", 0);
+    symbol* x = newSymbol("x", 1);
+    x->type = x->etype = newIntSpec();
+    x->ival = expressionInitializer(newExpr(EX_VALUE, intConstant("5")));
+    symbol* y = newSymbol("y", 1);
+    y->type = y->etype = newIntSpec();
+    x->next = y;
+    expr* tree = blockInitialisers(x);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->payload.kind, '=');
+    EXPECT_EQ(tree->line, 0);
+    EXPECT_EQ(tree->left->payload.leafval->sym, x);
+    EXPECT_EQ(constValue(tree->right->payload.leafval), 5);
+    EXPECT_EQ(x->ival, nullptr);
+    EXPECT_EQ(staticInitList, nullptr);
+}
+
+#ifndef NDEBUG
+TEST_F(Frames, LeftoverTemporaryFailsLoudly)
+{
+    onDefinition = [](expr*) { newTemp(); };
+    EXPECT_DEATH(compile("void f() {}\n"), "internal check failed after function 'f'");
+}
+#endif
+
+} // namespace
+} // namespace vantor
