@@ -201,7 +201,7 @@ expr* caseNode(expr* sw, expr* e, expr* stmt)
         freeExpr(stmt);
         return nullptr;
     }
-    value* v = genExpr(e);
+    value* v = genExpr(markUsed(e));   // the label's value is wanted
     freeExpr(e);
     if (!isSingleLiteral(v)) {
         report(63);

@@ -20,10 +20,11 @@ namespace {
 value* enumValue = nullptr;
 
 // The constant value of a size, width or enumerator expression; the tree
-// is given back.
+// is given back.  The expression's value is wanted: an operator whose
+// value is unused would be dropped as having no side effect.
 int constantOf(expr* e)
 {
-    value* v = genExpr(e);
+    value* v = genExpr(markUsed(e));
     const int number = constValue(v);
     freeValueList(v);
     freeExpr(e);
@@ -353,7 +354,7 @@ symbol* enumerator(symbol* name, value* v)
 
 value* explicitEnumValue(expr* e)
 {
-    value* v = genExpr(e);
+    value* v = genExpr(markUsed(e));
     freeExpr(e);
     freeValueList(enumValue);
     enumValue = v;

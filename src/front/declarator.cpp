@@ -32,7 +32,7 @@ link* arrayLink(expr* size, bool constantRequired)
 {
     if (size == nullptr)
         return newDeclarator(DCL_ARRAY);
-    value* v = genExpr(size);
+    value* v = genExpr(markUsed(size));   // the size is wanted, see constantOf
     link* array = nullptr;
     const link* spec = v != nullptr ? getSpec(v->type) : nullptr;
     if (!constantRequired || (spec != nullptr && spec->sclass == SC_LITERAL)) {

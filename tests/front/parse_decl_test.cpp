@@ -164,6 +164,25 @@ TEST_F(GrammarTest, EnumeratorsCountOnFromTheLastValue)
     EXPECT_EQ(mapText(dataMap), "_x:\tDS\t0002\n");
 }
 
+// A constant expression's value is wanted whatever operator is on top: an
+// unused multiply, remainder, negation or complement would be dropped as
+// having no side effect and leave its first operand as the value.
+TEST_F(GrammarTest, ConstantExpressionsKeepTheirTopOperator)
+{
+    EXPECT_EQ(parse("int a[2*3]; char b[10 % 4]; char c[-(-4)]; char d[~(-5)]; char e[!0];"
+                    "enum { X = -1, Y, Z = 3 * 3 };"),
+              0);
+    EXPECT_EQ(mapText(dataMap), "_a:\tDS\t0012\n_b:\tDS\t0002\n_c:\tDS\t0004\n_d:\tDS\t0004\n"
+                                "_e:\tDS\t0001\n");
+    const std::vector<std::pair<std::string, int>> expected = {{"X", -1}, {"Y", 0}, {"Z", 9}};
+    for (const auto& [name, number] : expected) {
+        symbol* s = findSymbol(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->etype->v.v_int, number) << name;
+    }
+    EXPECT_EQ(messageCount(81), 0);
+}
+
 TEST_F(GrammarTest, StructureMembersKeepTheirOrder)
 {
     EXPECT_EQ(parse("struct s { int a; char b, c; int d; }; struct s v;"), 0);

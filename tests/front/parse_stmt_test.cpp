@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"switch (a) { case 1: b; default: c; }",
               "(switch[0] a (seq (block{} - (seq (label _case_0_1 b) (label _default_0 c))) "
               "(label _swBrk_0 -)))"},
+        Shape{"switch (a) { case 2*3: b; }",
+              "(switch[0] a (seq (block{} - (label _case_0_6 b)) (label _swBrk_0 -)))"},
         Shape{"{ int i; char c; i = c; }", "(block{i c} - (= i c))"},
         Shape{"{ }", "(block{} - -)"}));
 
