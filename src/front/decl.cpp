@@ -287,11 +287,14 @@ structdef* namedTag(symbol* tag)
     return sd;
 }
 
+// Each member gets its own copy of the whole specifier chain: a typedef
+// name can bring declarators with it (typedef char *str), which a copy of
+// the specifier link alone would drop.
 symbol* memberDeclaration(link* specs, symbol* members)
 {
     for (symbol* s = members; s != nullptr; s = s->next)
-        addToChain(s, 0, copySpec(specs));
-    freeLink(specs);
+        addToChain(s, 0, copyChain(specs));
+    freeLinkChain(specs);
     return members;
 }
 

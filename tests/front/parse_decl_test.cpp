@@ -183,6 +183,18 @@ TEST_F(GrammarTest, ConstantExpressionsKeepTheirTopOperator)
     EXPECT_EQ(messageCount(81), 0);
 }
 
+TEST_F(GrammarTest, MembersOfATypedefTypeKeepItsDeclarators)
+{
+    EXPECT_EQ(parse("typedef char *str; typedef int pair[2]; struct s { str p; pair q; int r; }; struct s v;"), 0);
+    auto* sd = static_cast<structdef*>(hashFind(structTable, nullptr, "s"));
+    ASSERT_NE(sd, nullptr);
+    ASSERT_NE(sd->fields, nullptr);
+    EXPECT_EQ(chainText(sd->fields->type), "ptr char");
+    EXPECT_EQ(chainText(sd->fields->next->type), "array[2] int");
+    EXPECT_EQ(sd->size, 7);
+    EXPECT_EQ(mapText(dataMap), "_v:\tDS\t0007\n");
+}
+
 TEST_F(GrammarTest, StructureMembersKeepTheirOrder)
 {
     EXPECT_EQ(parse("struct s { int a; char b, c; int d; }; struct s v;"), 0);
