@@ -236,6 +236,9 @@ void releaseParams(value* list)
 
 void funcPrologue(symbol* f)
 {
+    // The header is written straight into the code output: nothing may be
+    // pending in front of it.
+    emit(OP_FLUSH);
     std::FILE* out = codeOutput();
     if (out != nullptr) {
         std::fprintf(out, ";%*s\n", 50, "-");
