@@ -101,5 +101,56 @@ TEST(FrameRun, InterruptRoutineIsVectoredAndTheStackStartsAboveItsBank)
     EXPECT_EQ(vantortest::listingInstruction(r.listing, "LJMP _tick"), std::optional<std::uint16_t>(0x0003));
 }
 
+// The body of main, put in place of the empty body the compiler made: the
+// registers of bank 0, A, B, DPTR and the carry get known values and are
+// written to 040H..04CH; timer 0 then interrupts every 16 cycles for a
+// while (interrupt 2 is timer 0's vector, 000BH); afterwards they are
+// written to 050H..05CH.
+const char* const kInterruptedMain =
+    "\tmov\tA,#05AH\n\tmov\tB,#0A5H\n\tmov\tDPTR,#01234H\n"
+    "\tmov\tR0,#020H\n\tmov\tR2,#022H\n\tmov\tR3,#023H\n\tmov\tR4,#024H\n"
+    "\tmov\tR5,#025H\n\tmov\tR6,#026H\n\tmov\tR7,#027H\n\tsetb\tC\n"
+    "\tmov\t040H,A\n\tmov\t041H,B\n\tmov\t042H,DPL\n\tmov\t043H,DPH\n\tmov\t044H,PSW\n"
+    "\tmov\t045H,R0\n\tmov\t046H,R1\n\tmov\t047H,R2\n\tmov\t048H,R3\n\tmov\t049H,R4\n"
+    "\tmov\t04AH,R5\n\tmov\t04BH,R6\n\tmov\t04CH,R7\n"
+    "\tmov\t089H,#002H\n\tmov\t08CH,#0F0H\n\tmov\t08AH,#0F0H\n\tmov\t0A8H,#082H\n\tsetb\t08CH\n"
+    "\tmov\t07FH,#000H\n"
+    "WAIT_TICKS:\n\tdjnz\t07FH,WAIT_TICKS\n"
+    "\tmov\t0A8H,#000H\n"
+    "\tmov\t050H,A\n\tmov\t051H,B\n\tmov\t052H,DPL\n\tmov\t053H,DPH\n\tmov\t054H,PSW\n"
+    "\tmov\t055H,R0\n\tmov\t056H,R1\n\tmov\t057H,R2\n\tmov\t058H,R3\n\tmov\t059H,R4\n"
+    "\tmov\t05AH,R5\n\tmov\t05BH,R6\n\tmov\t05CH,R7\n";
+
+TEST(FrameRun, InterruptRoutineKeepsTheInterruptedContext)
+{
+    for (const char* routine : {"void tick() interrupt 2 using 2 {}\n", "void tick() interrupt 2 {}\n"}) {
+        SCOPED_TRACE(routine);
+        const std::string source = std::string(routine) + "void main() {}\n";
+        const CRun compiled = run(source);
+        ASSERT_TRUE(vantortest::succeeded(compiled));
+        std::string assembly = compiled.assembly;
+        const std::string body = "\tmov\tAR1,_SP \n\tmov\tDPTR,#0\n__main_RET:";
+        const std::size_t at = assembly.find(body);
+        ASSERT_NE(at, std::string::npos) << assembly;
+        assembly.insert(at + std::string("\tmov\tAR1,_SP \n").size(), kInterruptedMain);
+
+        CProgram settings;
+        settings.source = source;
+        settings.stopAt = StopAt::MainReturn;
+        settings.dumps = {{Space::Iram, 0x40, 0x4C}, {Space::Iram, 0x50, 0x5C}};
+        const CRun r = vantortest::runA51(vantortest::defaultToolchain(), assembly, settings);
+        ASSERT_TRUE(vantortest::succeeded(r));
+        EXPECT_TRUE(vantortest::memoryIs(r, 1, r.sim.dumps.at(0)));
+        EXPECT_EQ(r.sim.dumps.at(0).at(4) & 0x98, 0x80);   // carry set, bank 0
+
+        // The routine did run: stop at its epilogue.
+        settings.stopAt = StopAt::Label;
+        settings.stopLabel = "__tick_RET";
+        const CRun stopped = vantortest::runA51(vantortest::defaultToolchain(), assembly, settings);
+        ASSERT_TRUE(vantortest::succeeded(stopped));
+        EXPECT_EQ(stopped.sim.stop, "breakpoint");
+    }
+}
+
 } // namespace
 } // namespace vantor
