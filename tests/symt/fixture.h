@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "code/code.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "front/front.h"
+#include "mem/mem.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
 #include "val/val.h"
@@ -32,7 +34,9 @@ protected:
         clearTable(enumTable);
         clearTable(labelTable);
         initValues();
+        initMemory();
         initExpr();
+        initCode();   // operand access emits instructions
         listing_ = std::tmpfile();
         ASSERT_NE(listing_, nullptr);
         listingFile = listing_;
