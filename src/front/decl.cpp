@@ -31,20 +31,28 @@ int constantOf(expr* e)
     return number;
 }
 
-// A specifier of the type of the latest enumerator, of storage class
-// default: the type of objects declared with the enumeration.
-link* enumObjectType()
+// A copy of `type` (an int when there is none) as the type of a declared
+// object: storage class default, and an int noun that names its type, so
+// that merging with the other specifiers keeps it.
+link* declaredTypeOf(const link* type)
 {
-    link* type = enumValue != nullptr ? copyChain(enumValue->type) : nullptr;
-    if (type == nullptr)
-        type = newIntSpec();
-    link* spec = getSpec(type);
+    link* copy = type != nullptr ? copyChain(type) : nullptr;
+    if (copy == nullptr)
+        copy = newIntSpec();
+    link* spec = getSpec(copy);
     if (spec != nullptr) {
         spec->sclass = SC_DEFAULT;
         if (spec->noun == NOUN_INT)
             spec->sflags |= hasnoun;
     }
-    return type;
+    return copy;
+}
+
+// The type of objects declared with an enumeration: that of its latest
+// enumerator.
+link* enumObjectType()
+{
+    return declaredTypeOf(enumValue != nullptr ? enumValue->type : nullptr);
 }
 
 } // namespace
@@ -230,16 +238,7 @@ link* absoluteAddress(link* storageClass, value* address)
 link* typedefNameSpecifier(std::string_view name)
 {
     auto* entry = static_cast<symbol*>(hashFind(typedefTable, nullptr, name));
-    link* type = entry != nullptr ? copyChain(entry->type) : nullptr;
-    if (type == nullptr)
-        type = newIntSpec();
-    link* spec = getSpec(type);
-    if (spec != nullptr) {
-        spec->sclass = SC_DEFAULT;
-        if (spec->noun == NOUN_INT)
-            spec->sflags |= hasnoun;
-    }
-    return type;
+    return declaredTypeOf(entry != nullptr ? entry->type : nullptr);
 }
 
 link* enumTypeSpecifier(link* spec)
@@ -334,16 +333,7 @@ link* namedEnum(symbol* tag, symbol* enumerators)
 link* enumReference(symbol* tag)
 {
     auto* known = static_cast<symbol*>(hashFind(enumTable, nullptr, tag->name));
-    link* type = known != nullptr ? copyChain(known->type) : nullptr;
-    if (type == nullptr)
-        type = newIntSpec();
-    link* spec = getSpec(type);
-    if (spec != nullptr) {
-        spec->sclass = SC_DEFAULT;
-        if (spec->noun == NOUN_INT)
-            spec->sflags |= hasnoun;
-    }
-    return type;
+    return declaredTypeOf(known != nullptr ? known->type : nullptr);
 }
 
 symbol* enumerator(symbol* name, value* v)
