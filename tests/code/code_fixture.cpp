@@ -2,6 +2,7 @@
 
 #include "driver/diag.h"
 #include "driver/driver.h"
+#include "process.h"
 #include "symt/symt.h"
 
 namespace vantor {
@@ -30,14 +31,7 @@ void CodeTest::TearDown()
 
 std::string CodeTest::output()
 {
-    std::fflush(out_);
-    long end = std::ftell(out_);
-    std::string text(static_cast<size_t>(end), '\0');
-    std::rewind(out_);
-    size_t got = std::fread(text.data(), 1, text.size(), out_);
-    text.resize(got);
-    std::fseek(out_, 0, SEEK_END);
-    return text;
+    return vantortest::fileText(out_);
 }
 
 value* operand(std::string_view text)

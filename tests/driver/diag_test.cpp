@@ -65,15 +65,7 @@ protected:
         curLine = 0;
         suppressDepth = 0;
     }
-    std::string listing()
-    {
-        std::fflush(listing_);
-        std::rewind(listing_);
-        std::string text;
-        for (int c; (c = std::fgetc(listing_)) != EOF;)
-            text.push_back(static_cast<char>(c));
-        return text;
-    }
+    std::string listing() { return vantortest::fileText(listing_); }
     std::FILE* listing_ = nullptr;
 };
 

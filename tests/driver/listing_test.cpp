@@ -9,21 +9,10 @@
 #include "driver/listing.h"
 #include "front/front.h"
 #include "mem/mem.h"
+#include "process.h"
 
 namespace vantor {
 namespace {
-
-std::string contents(std::FILE* file)
-{
-    std::fflush(file);
-    const long end = std::ftell(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fseek(file, end, SEEK_SET);
-    return text;
-}
 
 std::string numberedLines(int from, int to, const std::string& lead = "")
 {
@@ -78,9 +67,9 @@ protected:
         std::fputs(text.c_str(), listingSource);
         std::rewind(listingSource);
     }
-    std::string code() { return contents(code_.oFile); }
-    std::string out() { return contents(out_); }
-    std::string listing() { return contents(listing_); }
+    std::string code() { return vantortest::fileText(code_.oFile); }
+    std::string out() { return vantortest::fileText(out_); }
+    std::string listing() { return vantortest::fileText(listing_); }
 
     memmap code_{};
     std::FILE* out_ = nullptr;

@@ -9,25 +9,10 @@
 #include "driver/driver.h"
 #include "expr/access.h"
 #include "expr/expr.h"
+#include "process.h"
 #include "symt/hasht.h"
 
 namespace vantor {
-
-namespace {
-
-std::string readAll(std::FILE* file)
-{
-    std::fflush(file);
-    const long end = std::ftell(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fseek(file, end, SEEK_SET);
-    return text;
-}
-
-} // namespace
 
 void AccessTest::SetUp()
 {
@@ -120,7 +105,7 @@ std::vector<std::string> AccessTest::code()
     emit(OP_FLUSH);
     std::vector<std::string> lines;
     std::string line;
-    for (char c : readAll(out_)) {
+    for (char c : vantortest::fileText(out_)) {
         if (c == '\n') {
             // "\tmov\tA,#0" -> "mov A,#0"; a label line stays as it is.
             std::size_t first = line.find_first_not_of('\t');
@@ -144,7 +129,7 @@ std::vector<std::string> AccessTest::code()
 
 std::string AccessTest::listing()
 {
-    return readAll(listing_);
+    return vantortest::fileText(listing_);
 }
 
 value* loaded(link* type, int bytes)

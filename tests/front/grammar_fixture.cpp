@@ -10,6 +10,7 @@
 #include "front/actions.h"
 #include "front/front.h"
 #include "front/scan.h"
+#include "process.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
 #include "val/val.h"
@@ -214,21 +215,14 @@ int GrammarTest::parse(const std::string& text)
     return parseProgram();
 }
 
-std::string GrammarTest::contents(std::FILE* file)
-{
-    std::fflush(file);
-    const long end = std::ftell(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fseek(file, end, SEEK_SET);
-    return text;
-}
-
 std::string GrammarTest::mapText(const memmap* map)
 {
-    return contents(map->oFile);
+    return vantortest::fileText(map->oFile);
+}
+
+std::string GrammarTest::listingText() const
+{
+    return vantortest::fileText(listing_);
 }
 
 std::string GrammarTest::otherMapsText(const memmap* except)

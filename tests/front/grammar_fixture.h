@@ -33,8 +33,7 @@ protected:
 
     // The text written so far into a map's file, into the listing.
     static std::string mapText(const memmap* map);
-    std::string listingText() const { return contents(listing_); }
-    static std::string contents(std::FILE* file);
+    std::string listingText() const;
     // The texts of every map except `except`, joined.
     static std::string otherMapsText(const memmap* except);
     // Errors and syntax errors reported, besides the missing "main" that

@@ -83,18 +83,6 @@ std::vector<int> ScannerTest::kinds(const std::vector<Token>& tokens)
     return result;
 }
 
-std::string ScannerTest::contents(std::FILE* file)
-{
-    std::fflush(file);
-    const long end = std::ftell(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fseek(file, end, SEEK_SET);
-    return text;
-}
-
 std::string preprocess(const std::string& dir, const std::string& source)
 {
     const vantortest::RunResult run = vantortest::runProgram({VANTOR_CPP}, dir, source);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mem/mem.h"
+#include "process.h"
 
 namespace vantor {
 
@@ -36,10 +37,9 @@ protected:
     // The tokens' kinds alone.
     static std::vector<int> kinds(const std::vector<Token>& tokens);
 
-    std::string codeText() { return contents(codeSpace_.oFile); }
-    std::string pragmaText() { return contents(pragmaFile); }
-    std::string listingText() { return contents(listing_); }
-    static std::string contents(std::FILE* file);
+    std::string codeText() { return vantortest::fileText(codeSpace_.oFile); }
+    std::string pragmaText() { return vantortest::fileText(pragmaFile); }
+    std::string listingText() { return vantortest::fileText(listing_); }
 
     // The layout writer is replaced by a count of its calls, which also
     // notes the echo slots still pending when it ran.

@@ -12,6 +12,7 @@
 #include "front/actions.h"
 #include "front/front.h"
 #include "front/scan.h"
+#include "process.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
 #include "val/val.h"
@@ -26,18 +27,6 @@ void forwardDefinition(expr* function)
 {
     if (currentHook != nullptr && *currentHook)
         (*currentHook)(function);
-}
-
-std::string readAll(std::FILE* file)
-{
-    std::fflush(file);
-    const long end = std::ftell(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fseek(file, end, SEEK_SET);
-    return text;
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -120,7 +109,7 @@ std::string FrameTest::compile(const std::string& source)
     std::rewind(input_);
     resetScanner(input_);
     EXPECT_EQ(parseProgram(), 0) << listingText();
-    assembly = readAll(asm_);
+    assembly = vantortest::fileText(asm_);
     return assembly;
 }
 
@@ -155,12 +144,12 @@ std::vector<std::string> FrameTest::functionLines(const std::string& name) const
 
 std::string FrameTest::mapText(const memmap* map)
 {
-    return readAll(map->oFile);
+    return vantortest::fileText(map->oFile);
 }
 
 std::string FrameTest::listingText() const
 {
-    return readAll(listing_);
+    return vantortest::fileText(listing_);
 }
 
 int FrameTest::messageCount(int number) const

@@ -7,6 +7,7 @@
 
 #include "code/code.h"
 #include "driver/driver.h"
+#include "process.h"
 #include "symt/hasht.h"
 
 namespace vantor {
@@ -94,27 +95,15 @@ symbol* LayoutTest::function(const char* name)
     return s;
 }
 
-std::string LayoutTest::readAll(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, count);
-    return text;
-}
-
 std::string LayoutTest::layout()
 {
     writeLayout();
-    return readAll(asmFile);
+    return vantortest::fileText(asmFile);
 }
 
 std::string LayoutTest::listing()
 {
-    return readAll(listingFile);
+    return vantortest::fileText(listingFile);
 }
 
 } // namespace vantor

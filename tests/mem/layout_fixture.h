@@ -39,7 +39,6 @@ protected:    // Files a function symbol named "main" at level 0.
     std::string listing();
 
 private:
-    static std::string readAll(std::FILE* file);
     symbol functions_[4] = {};
     int used_ = 0;
     symbol* main_ = nullptr;

@@ -26,6 +26,19 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+std::string fileText(std::FILE* file)
+{
+    std::fflush(file);
+    const long at = std::ftell(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, count);
+    std::fseek(file, at, SEEK_SET);
+    return text;
+}
+
 ScratchDir::ScratchDir()
 {
     std::string pattern = (fs::temp_directory_path() / "vantor-test-XXXXXX").string();

@@ -1,6 +1,8 @@
-// Running a program from a test, and scratch directories for its files.
+// Running a program from a test, scratch directories for its files, and
+// reading back what a test's files received.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,5 +41,9 @@ private:
 };
 
 std::string readFile(const std::string& path);
+
+// Everything written to an open file so far, from its start; the file is
+// flushed first and keeps its position, so writing can go on after it.
+std::string fileText(std::FILE* file);
 
 } // namespace vantortest

@@ -17,6 +17,7 @@
 #include "expr/expr.h"
 #include "front/front.h"
 #include "mem/mem.h"
+#include "process.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
 #include "val/val.h"
@@ -62,16 +63,7 @@ protected:
     }
 
     // The whole listing text written so far.
-    std::string listing() const
-    {
-        std::fflush(listing_);
-        std::rewind(listing_);
-        std::string text;
-        int c;
-        while ((c = std::fgetc(listing_)) != EOF)
-            text.push_back(static_cast<char>(c));
-        return text;
-    }
+    std::string listing() const { return vantortest::fileText(listing_); }
 
     // The numbers of the messages reported so far, in order.
     std::vector<int> messages() const
