@@ -2,15 +2,10 @@
 
 #include <initializer_list>
 
-#include "code/code.h"
 #include "driver/diag.h"
-#include "driver/driver.h"
-#include "driver/listing.h"
 #include "expr/expr.h"
 #include "front/actions.h"
 #include "front/front.h"
-#include "front/scan.h"
-#include "process.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
 #include "val/val.h"
@@ -18,14 +13,6 @@
 namespace vantor {
 
 namespace {
-
-std::function<void(expr*)>* currentHook = nullptr;
-
-void forwardDefinition(expr* function)
-{
-    if (currentHook != nullptr && *currentHook)
-        (*currentHook)(function);
-}
 
 std::string kindName(int kind)
 {
@@ -157,74 +144,6 @@ std::string chainText(const link* chain)
     return text;
 }
 
-void GrammarTest::SetUp()
-{
-    resetSettings();
-    listing_ = std::tmpfile();
-    listingFile = listing_;
-    listingSource = nullptr;
-    asm_ = std::tmpfile();
-    asmFile = asm_;
-    currentHook = &onDefinition;
-    restart();
-}
-
-void GrammarTest::TearDown()
-{
-    definitionHook = nullptr;
-    currentHook = nullptr;
-    if (input_ != nullptr) {
-        resetScanner(nullptr);
-        std::fclose(input_);
-        input_ = nullptr;
-    }
-    listingFile = stdout;
-    std::fclose(listing_);
-    asmFile = stdout;
-    std::fclose(asm_);
-}
-
-void GrammarTest::restart()
-{
-    initSymt();
-    initHasht();
-    initValues();
-    initMemory();
-    initExpr();
-    initCode();
-    for (hashTable* table : {&symbolTable, &typedefTable, &structTable, &enumTable, &labelTable})
-        clearTable(*table);
-    resetListing();
-    resetGrammarState();
-    suppressDepth = 0;
-    errorCount = 0;
-    curLine = 0;
-    valueWanted = 0;
-    blockLevel = 0;
-    definitionHook = &forwardDefinition;
-}
-
-int GrammarTest::parse(const std::string& text)
-{
-    if (input_ != nullptr)
-        std::fclose(input_);
-    input_ = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), input_);
-    std::rewind(input_);
-    resetScanner(input_);
-    return parseProgram();
-}
-
-std::string GrammarTest::mapText(const memmap* map)
-{
-    return vantortest::fileText(map->oFile);
-}
-
-std::string GrammarTest::listingText() const
-{
-    return vantortest::fileText(listing_);
-}
-
 std::string GrammarTest::otherMapsText(const memmap* except)
 {
     std::string text;
@@ -239,19 +158,6 @@ std::string GrammarTest::otherMapsText(const memmap* except)
 int GrammarTest::errors() const
 {
     return errorCount - messageCount(75);
-}
-
-int GrammarTest::messageCount(int number) const
-{
-    // The message's own tag: "ERROR(  1) ***", "WARNING( 16) ***", ...
-    std::string tag = messageTable[number - 1];
-    tag = tag.substr(tag.find_first_not_of(' '));
-    tag = tag.substr(0, tag.find("***") + 3);
-    const std::string text = listingText();
-    int count = 0;
-    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
-        ++count;
-    return count;
 }
 
 symbol* GrammarTest::takeDeclarations(expr* function)

@@ -3,31 +3,14 @@
 #include <cstring>
 #include <sstream>
 
-#include "code/code.h"
-#include "driver/diag.h"
 #include "driver/driver.h"
-#include "driver/listing.h"
 #include "expr/access.h"
-#include "expr/expr.h"
-#include "front/actions.h"
 #include "front/front.h"
-#include "front/scan.h"
-#include "process.h"
-#include "symt/hasht.h"
-#include "symt/symt.h"
-#include "val/val.h"
+#include "mem/mem.h"
 
 namespace vantor {
 
 namespace {
-
-std::function<void(expr*)>* currentHook = nullptr;
-
-void forwardDefinition(expr* function)
-{
-    if (currentHook != nullptr && *currentHook)
-        (*currentHook)(function);
-}
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -49,67 +32,29 @@ Lines functionHeader(const std::string& rname)
 
 void FrameTest::SetUp()
 {
-    resetSettings();
+    CompileTest::SetUp();
     std::strcpy(sourceName, "t.c");
-    listing_ = std::tmpfile();
-    asm_ = std::tmpfile();
-    listingFile = listing_;
-    listingSource = nullptr;
-    asmFile = asm_;
-    currentHook = &onDefinition;
-    restart();
 }
 
 void FrameTest::TearDown()
 {
-    definitionHook = nullptr;
-    currentHook = nullptr;
-    if (input_ != nullptr) {
-        resetScanner(nullptr);
-        std::fclose(input_);
-        input_ = nullptr;
-    }
-    listingFile = stdout;
-    asmFile = stdout;
-    std::fclose(listing_);
-    std::fclose(asm_);
+    CompileTest::TearDown();
     resetSettings();
 }
 
 void FrameTest::restart()
 {
-    initSymt();
-    initHasht();
-    initValues();
-    initMemory();
-    initExpr();
-    initCode();
+    CompileTest::restart();
     resetSpillStack();
-    for (hashTable* table : {&symbolTable, &typedefTable, &structTable, &enumTable, &labelTable})
-        clearTable(*table);
-    resetListing();
-    resetGrammarState();
     highestBank = 0;
     staticInitList = nullptr;
-    suppressDepth = 0;
-    errorCount = 0;
-    curLine = 0;
-    valueWanted = 0;
-    blockLevel = 0;
-    definitionHook = &forwardDefinition;
     declareLibraryRoutines();
 }
 
 std::string FrameTest::compile(const std::string& source)
 {
-    if (input_ != nullptr)
-        std::fclose(input_);
-    input_ = std::tmpfile();
-    std::fwrite(source.data(), 1, source.size(), input_);
-    std::rewind(input_);
-    resetScanner(input_);
-    EXPECT_EQ(parseProgram(), 0) << listingText();
-    assembly = vantortest::fileText(asm_);
+    EXPECT_EQ(parse(source), 0) << listingText();
+    assembly = assemblyText();
     return assembly;
 }
 
@@ -140,28 +85,6 @@ std::vector<std::string> FrameTest::functionLines(const std::string& name) const
         break;
     }
     return result;
-}
-
-std::string FrameTest::mapText(const memmap* map)
-{
-    return vantortest::fileText(map->oFile);
-}
-
-std::string FrameTest::listingText() const
-{
-    return vantortest::fileText(listing_);
-}
-
-int FrameTest::messageCount(int number) const
-{
-    std::string tag = messageTable[number - 1];
-    tag = tag.substr(tag.find_first_not_of(' '));
-    tag = tag.substr(0, tag.find("***") + 3);
-    const std::string text = listingText();
-    int count = 0;
-    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
-        ++count;
-    return count;
 }
 
 } // namespace vantor
