@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "code/code.h"
+#include "compile_fixture.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/access.h"
 #include "expr/expr.h"
 #include "process.h"
-#include "symt/hasht.h"
 
 namespace vantor {
 
@@ -18,14 +18,7 @@ void AccessTest::SetUp()
 {
     resetSettings();
     optNoOptimise = 1;
-    initSymt();
-    initHasht();
-    for (hashTable* table : {&symbolTable, &typedefTable, &structTable, &enumTable, &labelTable})
-        clearTable(*table);
-    initValues();
-    initMemory();
-    initExpr();
-    initCode();
+    resetCompilerState();
     resetSpillStack();
     out_ = std::tmpfile();
     listing_ = std::tmpfile();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code/code.h"
+#include "compile_fixture.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
@@ -29,15 +30,7 @@ class CompilerState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        initSymt();
-        initHasht();
-        clearTable(typedefTable);
-        clearTable(enumTable);
-        clearTable(labelTable);
-        initValues();
-        initMemory();
-        initExpr();
-        initCode();   // operand access emits instructions
+        resetCompilerState();   // the maps and instruction pool too: operand access emits code
         listing_ = std::tmpfile();
         ASSERT_NE(listing_, nullptr);
         listingFile = listing_;
