@@ -393,20 +393,22 @@ std::optional<std::uint16_t> listingSymbol(std::string_view listing, std::string
     const std::size_t table = listing.find("SYMBOL TABLE");
     if (table == std::string_view::npos)
         return std::nullopt;
-    const std::string wanted = upper(name);
     static const std::regex address("\\b([0-9A-Fa-f]{4})H\\b");
-    for (std::string_view line : lines(listing.substr(table))) {
-        std::size_t end = 0;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '.')
-            ++end;
-        if (end == 0 || upper(line.substr(0, end)) != wanted)
-            continue;
-        const std::string rest(line.substr(end));
-        std::smatch match;
-        if (std::regex_search(rest, match, address)) {
-            unsigned v = 0;
-            parseHex(match[1].str(), v);
-            return static_cast<std::uint16_t>(v);
+    for (const bool exact : {true, false}) {
+        const std::string wanted = exact ? std::string(name) : upper(name);
+        for (std::string_view line : lines(listing.substr(table))) {
+            std::size_t end = 0;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '.')
+                ++end;
+            if (end == 0 || (exact ? std::string(line.substr(0, end)) : upper(line.substr(0, end))) != wanted)
+                continue;
+            const std::string rest(line.substr(end));
+            std::smatch match;
+            if (std::regex_search(rest, match, address)) {
+                unsigned v = 0;
+                parseHex(match[1].str(), v);
+                return static_cast<std::uint16_t>(v);
+            }
         }
     }
     return std::nullopt;
@@ -431,16 +433,12 @@ std::optional<std::uint16_t> listingInstruction(std::string_view listing, std::s
     return std::nullopt;
 }
 
-namespace {
-
-// Assembles run.assembly beside copies of the run-time library and runs it
-// to the program's stop point; fills in the rest of `run`.
-void assembleAndRun(const Toolchain& tools, const CProgram& program, const ScratchDir& dir, CRun& run)
+AsmResult assembleProgram(const Toolchain& tools, const ScratchDir& dir, const std::string& assembly,
+                          const std::vector<std::pair<std::string, std::string>>& extraFiles)
 {
-    // Assemble a copy, with the run-time library beside it.
     const bool rename = tools.assembler == Assembler::Mcu8051ide;
     auto prepare = [&](const std::string& text) { return rename ? renameForAssembler(text) : text; };
-    const std::string programText = prepare(run.assembly);
+    const std::string programText = prepare(assembly);
     const std::vector<std::string> own = rename ? ownDefinitions(programText) : std::vector<std::string>{};
     std::string libraryText;
     std::error_code missing;
@@ -452,14 +450,121 @@ void assembleAndRun(const Toolchain& tools, const CProgram& program, const Scrat
         libraryText += text;
     }
     if (missing || libraryText.empty()) {
-        run.failed = Step::Assemble;
-        run.detail = "no run-time library (*.a51) in " + tools.libDir;
-        return;
+        AsmResult result;
+        result.messages = "no run-time library (*.a51) in " + tools.libDir;
+        return result;
     }
-    for (const auto& [name, text] : program.extraFiles)
+    for (const auto& [name, text] : extraFiles)
         dir.write("asm/" + name, prepare(text));
     dir.write("asm/prog.A51", programText);
-    const AsmResult assembled = assemble(tools, dir.file("asm"), "prog.A51");
+    return assemble(tools, dir.file("asm"), "prog.A51");
+}
+
+bool readHexImage(const std::string& path, CodeImage& image, std::string& error)
+{
+    image.assign(0x10000, -1);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::string where = path + " line " + std::to_string(number);
+        std::vector<unsigned> bytes;
+        unsigned v = 0;
+        for (std::size_t k = 1; k + 2 <= line.size(); k += 2) {
+            if (!parseHex(std::string_view(line).substr(k, 2), v))
+                break;
+            bytes.push_back(v);
+        }
+        if (line[0] != ':' || line.size() % 2 == 0 || bytes.size() * 2 + 1 != line.size() || bytes.size() < 5 ||
+            bytes.size() != bytes[0] + 5u) {
+            error = where + ": not an Intel HEX record";
+            return false;
+        }
+        unsigned sum = 0;
+        for (unsigned b : bytes)
+            sum += b;
+        if ((sum & 0xFF) != 0) {
+            error = where + ": bad checksum";
+            return false;
+        }
+        if (bytes[3] == 1)
+            return true;
+        if (bytes[3] != 0) {
+            error = where + ": record type " + std::to_string(bytes[3]);
+            return false;
+        }
+        const unsigned at = bytes[1] * 256 + bytes[2];
+        for (unsigned k = 0; k < bytes[0]; ++k)
+            image[(at + k) & 0xFFFF] = static_cast<int>(bytes[4 + k]);
+    }
+    error = path + ": no end record";
+    return false;
+}
+
+namespace {
+
+// Writes what runC or runA51 was given to the run suite's collection
+// folder (VANTOR_RUN_SUITE_DIR), one folder per distinct program: the C
+// source (prog.c) or the assembly (prog.A51), the compiler options (one a
+// line), the extra files (under extra/) and the name of the test that ran
+// it (test).
+void collect(std::string_view kind, const std::string& text, const CProgram& program)
+{
+    const char* where = std::getenv("VANTOR_RUN_SUITE_DIR");
+    if (where == nullptr || *where == 0)
+        return;
+    std::uint64_t hash = 14695981039346656037ULL;   // FNV-1a over everything written
+    auto mix = [&hash](std::string_view part) {
+        for (char c : part) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ULL;
+        }
+        hash ^= 0xFF;
+        hash *= 1099511628211ULL;
+    };
+    mix(kind);
+    mix(text);
+    std::string options;
+    for (const std::string& option : program.options) {
+        mix(option);
+        options += option + "\n";
+    }
+    for (const auto& [name, extra] : program.extraFiles) {
+        mix(name);
+        mix(extra);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    const fs::path folder = fs::path(where) / name;
+    std::error_code failed;
+    fs::create_directories(folder / "extra", failed);
+    auto put = [](const fs::path& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary) << content;
+    };
+    put(folder / (std::string("prog.") + std::string(kind)), text);
+    put(folder / "options", options);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    put(folder / "test", test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "");
+    for (const auto& [file, extra] : program.extraFiles)
+        put(folder / "extra" / file, extra);
+}
+
+// Assembles run.assembly with the run-time library and runs it to the
+// program's stop point; fills in the rest of `run`.
+void assembleAndRun(const Toolchain& tools, const CProgram& program, const ScratchDir& dir, CRun& run)
+{
+    const bool rename = tools.assembler == Assembler::Mcu8051ide;
+    auto prepare = [&](const std::string& text) { return rename ? renameForAssembler(text) : text; };
+    const AsmResult assembled = assembleProgram(tools, dir, run.assembly, program.extraFiles);
     run.listing = assembled.listing;
     if (!assembled.ok) {
         run.failed = Step::Assemble;
@@ -548,6 +653,7 @@ CRun runC(const Toolchain& tools, const CProgram& program)
         }
     }
 
+    collect("c", program.source, program);
     assembleAndRun(tools, program, dir, run);
     return run;
 }
@@ -559,6 +665,8 @@ CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram&
     run.assembly = assembly;
     ScratchDir dir;
     assembleAndRun(tools, settings, dir, run);
+    if (run.failed != Step::Assemble)
+        collect("A51", assembly, settings);
     return run;
 }
 

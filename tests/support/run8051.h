@@ -5,9 +5,14 @@
 // Records: Toolchain (where the programs are and which assembler to use),
 // SimOptions / SimResult (one run of vantor-sim), AsmResult (one assembly),
 // CProgram / CRun (a C program through all three steps).
-// Operations: findOnPath, renameForAssembler, assemble, simulate,
-// listingSymbol, listingInstruction, runC, runA51, and the GoogleTest checks
-// returnsValue, memoryIs, succeeded.
+// Operations: findOnPath, renameForAssembler, assemble, assembleProgram,
+// readHexImage, simulate, listingSymbol, listingInstruction, runC, runA51,
+// and the GoogleTest checks returnsValue, memoryIs, succeeded.
+//
+// Every program runC compiles (and every assembly runA51 assembles) is
+// also written to the folder named by the environment variable
+// VANTOR_RUN_SUITE_DIR when it is set, so that the run suite's
+// cross-check can collect them from the tests that use the harness.
 //
 // Tools that cannot be found make the step fail (never skip): a test that
 // needs them then fails with the reason.
@@ -22,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "process.h"
+
 namespace vantortest {
 
 // The assembler that turns the compiler's output into Intel HEX.
@@ -31,7 +38,9 @@ enum class Assembler {
 };
 
 // The one setting that chooses the assembler of every real-execution test.
-inline constexpr Assembler kTestAssembler = Assembler::Mcu8051ide;
+// mcu8051ide stays available through Toolchain::assembler for the
+// cross-check that assembles the run suite with both.
+inline constexpr Assembler kTestAssembler = Assembler::VantorAs;
 
 struct Toolchain {
     std::string binDir;   // holds vantor, vantor-sim and vantor-as
@@ -74,6 +83,19 @@ struct AsmResult {
 // $INCLUDE finds the files beside it).
 AsmResult assemble(const Toolchain& tools, const std::string& dir, const std::string& file);
 
+// Assembles `assembly` (named prog.A51) in dir/asm beside copies of the
+// run-time library and of `extraFiles`, prepared for the toolchain's
+// assembler as runC prepares them (renamed for mcu8051ide, with the
+// library's definitions of names the program defines itself left out).
+AsmResult assembleProgram(const Toolchain& tools, const ScratchDir& dir, const std::string& assembly,
+                          const std::vector<std::pair<std::string, std::string>>& extraFiles = {});
+
+// The code space an Intel HEX file fills: 64K entries, -1 where no byte was
+// placed.  False (with the reason in `error`) on a missing file or a bad
+// record.
+using CodeImage = std::vector<int>;
+bool readHexImage(const std::string& path, CodeImage& image, std::string& error);
+
 enum class Space { Iram, Xram, Code };
 
 struct MemoryRange {
@@ -107,8 +129,10 @@ struct SimResult {
 
 SimResult simulate(const Toolchain& tools, const std::string& hexPath, const SimOptions& options);
 
-// Address of a symbol in a listing's symbol table (names compared without
-// regard to case, as the assemblers do).
+// Address of a symbol in a listing's symbol table: the name as written if
+// the table has it (vantor-as keeps case apart, so _b and _B are two
+// symbols), else the name compared without regard to case (mcu8051ide
+// lists names in upper case).
 std::optional<std::uint16_t> listingSymbol(std::string_view listing, std::string_view name);
 // Address of the first listed instruction whose text is `text` (mnemonic and
 // operands, blanks and tabs compared as one blank, case ignored).
