@@ -7,6 +7,7 @@
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "driver/listing.h"
+#include "expr/expr.h"
 #include "mem/mem.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
@@ -231,7 +232,9 @@ void allocVariable(symbol* s)
     } else {
         std::fprintf(out, "%s:\n", s->rname);
         // The initial data of the object follow its label here; they are
-        // written by the static data emitter, which is not built yet.
+        // written by the static data emitter, which is not built yet: say
+        // so rather than leave a label without bytes unmentioned.
+        codeNotBuilt("emitInit");
     }
     if (absolute) {
         std::fprintf(out, "\tORG\t%s%d\n", kOriginName, absoluteCount);
