@@ -51,6 +51,10 @@ symbol* prependSymbol(symbol* list, symbol* newest);
 // Links `tail` after the last symbol of `list`.
 symbol* appendSymbols(symbol* list, symbol* tail);
 symbol* setInitializer(symbol* declarator, initList* init);
+// Adjacent declaration specifiers merged (mergeSpec).  A typedef name
+// brings a whole chain; the keywords beside it merge into that chain's
+// specifier and its declarators stay in front.
+link* mergeSpecifiers(link* left, link* right);
 // The link of a storage class, type or sfr/sbit keyword (its token).
 link* keywordSpecifier(int token);
 link* absoluteAddress(link* storageClass, value* address);

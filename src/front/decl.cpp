@@ -196,6 +196,40 @@ symbol* setInitializer(symbol* declarator, initList* init)
     return declarator;
 }
 
+namespace {
+
+// The declarators in front of `spec` in `chain`, cut off from it (none
+// when the chain is the specifier alone).
+link* declaratorsBefore(link* chain, link* spec)
+{
+    if (chain == spec)
+        return nullptr;
+    link* last = chain;
+    while (last->next != spec)
+        last = last->next;
+    last->next = nullptr;
+    return chain;
+}
+
+} // namespace
+
+link* mergeSpecifiers(link* left, link* right)
+{
+    link* leftSpec = getSpec(left);
+    link* rightSpec = getSpec(right);
+    if (leftSpec == nullptr || rightSpec == nullptr || (left == leftSpec && right == rightSpec))
+        return mergeSpec(left, right);
+    link* declarators = declaratorsBefore(right, rightSpec);
+    link* leftDeclarators = declaratorsBefore(left, leftSpec);
+    // The right-hand type wins, as mergeSpec takes the right noun.
+    if (declarators == nullptr)
+        declarators = leftDeclarators;
+    else
+        freeLinkChain(leftDeclarators);
+    mergeSpec(leftSpec, rightSpec);
+    return appendChain(declarators, leftSpec);
+}
+
 link* keywordSpecifier(int token)
 {
     link* spec = newSpecifier();

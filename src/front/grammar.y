@@ -343,9 +343,9 @@ declaration
 
 declaration_specifiers
     : storage_class_specifier
-    | storage_class_specifier declaration_specifiers    { $$ = mergeSpec($1, $2); }
+    | storage_class_specifier declaration_specifiers    { $$ = mergeSpecifiers($1, $2); }
     | type_specifier
-    | type_specifier declaration_specifiers             { $$ = mergeSpec($1, $2); }
+    | type_specifier declaration_specifiers             { $$ = mergeSpecifiers($1, $2); }
     ;
 
 init_declarator_list
@@ -513,7 +513,7 @@ pointer_space
 
 type_specifier_list
     : type_specifier
-    | type_specifier_list type_specifier    { $$ = mergeSpec($1, $2); }
+    | type_specifier_list type_specifier    { $$ = mergeSpecifiers($1, $2); }
     ;
 
 parameter_identifier_list

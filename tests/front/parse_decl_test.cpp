@@ -195,6 +195,29 @@ TEST_F(GrammarTest, MembersOfATypedefTypeKeepItsDeclarators)
     EXPECT_EQ(mapText(dataMap), "_v:\tDS\t0007\n");
 }
 
+// A typedef name brings its whole chain into the declaration specifiers;
+// the other keywords merge into its specifier, on either side of it.
+TEST_F(GrammarTest, KeywordsBesideATypedefNameKeepItsDeclarators)
+{
+    EXPECT_EQ(parse("typedef char *str; typedef int pair[2];"
+                    "static str p; str static q; xdata str r; pair xdata w; unsigned str u;"),
+              0);
+    const std::vector<std::pair<std::string, std::string>> chains = {
+        {"p", "ptr char"}, {"q", "ptr char"}, {"r", "ptr char"}, {"w", "array[2] int"}, {"u", "ptr char"}};
+    for (const auto& [name, chain] : chains) {
+        const symbol* s = findSymbol(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(chainText(s->type), chain) << name;
+        EXPECT_EQ(getSpec(s->type), s->etype) << name;
+    }
+    EXPECT_NE(findSymbol("p")->etype->sflags & isstatic, 0);
+    EXPECT_NE(findSymbol("q")->etype->sflags & isstatic, 0);
+    EXPECT_NE(findSymbol("u")->etype->sflags & isunsigned, 0);
+    EXPECT_EQ(mapText(dataMap), "_p:\tDS\t0001\n_q:\tDS\t0001\n_u:\tDS\t0001\n");
+    EXPECT_EQ(mapText(xdataMap), "_r:\tDS\t0001\n_w:\tDS\t0004\n");
+    EXPECT_EQ(errors(), 0) << listingText();
+}
+
 TEST_F(GrammarTest, StructureMembersKeepTheirOrder)
 {
     EXPECT_EQ(parse("struct s { int a; char b, c; int d; }; struct s v;"), 0);
