@@ -1,6 +1,7 @@
 // Type chains: building a declared symbol's chain, merging specifiers,
 // copying, sizes, comparison, code pointers to functions, structure
 // layout with bit-fields and the names of anonymous tags.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,13 @@ bool namesType(const link* spec)
 
 bool isIntOrChar(int noun) { return noun == NOUN_INT || noun == NOUN_CHAR; }
 bool isBitNoun(int noun) { return noun == NOUN_BIT || noun == NOUN_SBIT; }
+
+// Sizes are ints; one past their range (an array of 100000 by 100000) is
+// held at the limit instead of overflowing.
+int heldInRange(long long size)
+{
+    return size > INT_MAX ? INT_MAX : size < INT_MIN ? INT_MIN : static_cast<int>(size);
+}
 
 link* lastLink(link* chain)
 {
@@ -161,7 +169,7 @@ int typeSize(const link* chain)
         case NOUN_INT: return (chain->sflags & islong) != 0 ? 4 : 2;
         case NOUN_CHAR: return 1;
         case NOUN_STRUCT: return chain->v.v_struct != nullptr ? chain->v.v_struct->size : 0;
-        case NOUN_BIT: return (chain->bitwidth + 7) / 8;
+        case NOUN_BIT: return static_cast<int>((chain->bitwidth + 7LL) / 8);
         case NOUN_SBIT: return 1;
         default: return 0;   // void, label
         }
@@ -171,7 +179,7 @@ int typeSize(const link* chain)
     case DCL_FPOINTER:
     case DCL_CPOINTER: return 2;
     case DCL_GPOINTER: return 3;
-    case DCL_ARRAY: return chain->nelem * typeSize(chain->next);
+    case DCL_ARRAY: return heldInRange(static_cast<long long>(chain->nelem) * typeSize(chain->next));
     default: return 0;   // function
     }
 }
@@ -221,14 +229,14 @@ void fixPointers(symbol* s)
 
 int layoutStruct(int keyword, structdef* sd)
 {
-    int bytes = 0;     // B: the byte counter
-    int bitsUsed = 0;  // U: bits used in the current byte
-    int largest = 0;
+    long long bytes = 0;     // B: the byte counter, wide enough for huge members
+    int bitsUsed = 0;        // U: bits used in the current byte
+    long long largest = 0;
     for (symbol* m = sd->fields; m != nullptr; m = m->next) {
         formatName(m->rname, kRnameSize, "_%s", m->name);
         if (keyword == UNION)
             bytes = 0;
-        m->offset = bytes;
+        m->offset = heldInRange(bytes);
         if (m->width != 0) {
             link* spec = getSpec(m->type);
             if (spec == nullptr) {
@@ -241,7 +249,7 @@ int layoutStruct(int keyword, structdef* sd)
             spec->sflags |= isunsigned;
             spec->bitwidth = m->width;
             if (8 - bitsUsed < m->width) {
-                m->offset = bytes + 1;
+                m->offset = heldInRange(bytes + 1);
                 spec->bitoff = 0;
                 bytes += 1 + m->width / 8;
                 bitsUsed = m->width % 8;
@@ -265,7 +273,7 @@ int layoutStruct(int keyword, structdef* sd)
         if (bytes > largest)
             largest = bytes;
     }
-    return largest;
+    return heldInRange(largest);
 }
 
 const char* anonTagName(int level)

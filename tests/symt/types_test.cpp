@@ -3,6 +3,7 @@
 // anonymous tags.
 #include "fixture.h"
 
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -389,6 +390,26 @@ TEST_F(Types, TrailingBitFieldsRoundUpToAByte)
 {
     structdef* sd = makeStruct({{"a", 0}, {"f", 3}});
     EXPECT_EQ(layoutStruct(STRUCT, sd), 2);
+}
+
+// Sizes past the int range are held at its limit rather than overflowing
+// (no 8051 space holds them anyway).
+TEST_F(Types, HugeSizesStopAtTheIntLimit)
+{
+    auto huge = [] { return chain({dcl(DCL_ARRAY, 100000), dcl(DCL_ARRAY, 100000), spec(NOUN_CHAR)}); };
+    EXPECT_EQ(typeSize(huge()), INT_MAX);
+    EXPECT_EQ(typeSize(chain({dcl(DCL_ARRAY, 3), dcl(DCL_ARRAY, 1000000000), spec(NOUN_INT)})), INT_MAX);
+    structdef* sd = makeStruct({{"a", 0}, {"b", 0}, {"c", 0}});
+    for (symbol* m = sd->fields; m != nullptr; m = m->next) {
+        freeLinkChain(m->type);
+        m->type = huge();
+        m->etype = getSpec(m->type);
+    }
+    EXPECT_EQ(layoutStruct(STRUCT, sd), INT_MAX);
+    EXPECT_EQ(member(sd, "c")->offset, INT_MAX);
+    link* widest = spec(NOUN_BIT);
+    widest->bitwidth = INT_MAX;
+    EXPECT_EQ(typeSize(widest), INT_MAX / 8 + 1);
 }
 
 TEST_F(Types, UnionMembersShareOffsetZero)
