@@ -255,7 +255,10 @@ void funcPrologue(symbol* f)
         registerInterrupt(f);
         pushInterruptContext(bank);
     }
-    if (bank != 0) {
+    // An interrupt routine selects its bank even when it is bank 0: the
+    // code it interrupts may run in any bank, and the routine's registers
+    // are named as those of its own bank.
+    if (bank != 0 || interrupt) {
         if (!interrupt)
             emit(OP_PUSH, textValue("_PSW"));
         emit(OP_MOV, textValue("_PSW"), byteText((bank & 0x1F) * 8));

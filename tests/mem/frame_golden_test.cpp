@@ -55,10 +55,11 @@ TEST_F(FrameGolden, Prologues)
           "\tmov\t_PSW,#010H", "\tpush\tAR1", "\tmov\tAR1,_SP ", "\tmov\tDPTR,#0", "__tick_RET:",
           "\tmov\t_SP ,AR1", "\tpop\tAR1", "\tpop\t_PSW", "\tpop\t_DPH", "\tpop\t_DPL", "\tpop\t_B", "\tpop\t_ACC",
           "\treti\t"}},
-        {"interrupt routine with bank 0: the bank's registers too", "void t0() interrupt 3 {}\n", "", "_t0",
+        {"interrupt routine with bank 0: the bank's registers too, and bank 0 selected",
+         "void t0() interrupt 3 {}\n", "", "_t0",
          {"_t0:", "\tusing\t0", "\tpush\t_ACC", "\tpush\t_B", "\tpush\t_DPL", "\tpush\t_DPH", "\tpush\t_PSW",
           "\tpush\tAR0", "\tpush\tAR2", "\tpush\tAR3", "\tpush\tAR4", "\tpush\tAR5", "\tpush\tAR6", "\tpush\tAR7",
-          "\tpush\tAR1", "\tmov\tAR1,_SP ", "\tmov\tDPTR,#0", "__t0_RET:", "\tmov\t_SP ,AR1", "\tpop\tAR1",
+          "\tmov\t_PSW,#000H", "\tpush\tAR1", "\tmov\tAR1,_SP ", "\tmov\tDPTR,#0", "__t0_RET:", "\tmov\t_SP ,AR1", "\tpop\tAR1",
           "\tpop\tAR7", "\tpop\tAR6", "\tpop\tAR5", "\tpop\tAR4", "\tpop\tAR3", "\tpop\tAR2", "\tpop\tAR0",
           "\tpop\t_PSW", "\tpop\t_DPH", "\tpop\t_DPL", "\tpop\t_B", "\tpop\t_ACC", "\treti\t"}},
     };

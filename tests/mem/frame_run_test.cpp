@@ -152,5 +152,38 @@ TEST(FrameRun, InterruptRoutineKeepsTheInterruptedContext)
     }
 }
 
+// An interrupt routine without a register bank of its own interrupts code
+// that runs in bank 1 (its registers at 08H..0FH).  The routine's code
+// names R0 and R2..R7 as the registers of bank 0, the ones its prologue
+// saved; it must select bank 0 itself, or it writes the interrupted bank.
+TEST(FrameRun, InterruptRoutineOfBankZeroLeavesAnotherBankAlone)
+{
+    // A function of bank 1 moves the stack above that bank.
+    const std::string source = "void other() using 1 {}\nvoid tick() interrupt 2 {}\nvoid main() {}\n";
+    const CRun compiled = run(source);
+    ASSERT_TRUE(vantortest::succeeded(compiled));
+    std::string assembly = compiled.assembly;
+    const std::string mainBody = "\tmov\tAR1,_SP \n\tmov\tDPTR,#0\n__main_RET:";
+    const std::size_t atMain = assembly.find(mainBody);
+    ASSERT_NE(atMain, std::string::npos) << assembly;
+    assembly.insert(atMain + std::string("\tmov\tAR1,_SP \n").size(),
+                    std::string("\tmov\tPSW,#008H\n") + kInterruptedMain + "\tmov\tPSW,#000H\n");
+    // What the routine's own code does with its temporaries and R0.
+    const std::string tickBody = "\tmov\tAR1,_SP \n\tmov\tDPTR,#0\n__tick_RET:";
+    const std::size_t atTick = assembly.find(tickBody);
+    ASSERT_NE(atTick, std::string::npos) << assembly;
+    assembly.insert(atTick + std::string("\tmov\tAR1,_SP \n").size(),
+                    "\tmov\tR0,#0EEH\n\tmov\tR2,#0EEH\n\tmov\tR7,#0EEH\n");
+
+    CProgram settings;
+    settings.source = source;
+    settings.stopAt = StopAt::MainReturn;
+    settings.dumps = {{Space::Iram, 0x40, 0x4C}, {Space::Iram, 0x50, 0x5C}};
+    const CRun r = vantortest::runA51(vantortest::defaultToolchain(), assembly, settings);
+    ASSERT_TRUE(vantortest::succeeded(r));
+    EXPECT_EQ(r.sim.dumps.at(0).at(4) & 0x18, 0x08);   // bank 1 while interrupted
+    EXPECT_TRUE(vantortest::memoryIs(r, 1, r.sim.dumps.at(0)));
+}
+
 } // namespace
 } // namespace vantor
