@@ -57,6 +57,26 @@ bool isFoldable(int code)
     return code == OP_MOV || code == OP_ORL || code == OP_ANL || code == OP_XRL;
 }
 
+bool isImmediate(const value* v)
+{
+    return v->name[0] == '#';
+}
+
+// The folded instruction must exist on the 8051.  A byte move takes any
+// pair of the operands generated here; "anl", "orl" and "xrl" into a
+// direct byte (the accumulator included for "anl" and "xrl", which name
+// it as _ACC) take only an immediate source, and only "orl A," takes a
+// register, direct or indirect one.  A pop writes a direct byte only,
+// never through @R0.
+bool encodable(int code, const value* d, const value* y)
+{
+    if (code == OP_MOV)
+        return true;
+    if (code == OP_POP)
+        return d != regAtR0 && d->name[0] != '@' && !isImmediate(d);
+    return isImmediate(y) || (code == OP_ORL && d == regA);
+}
+
 // Rule A: replaces the source s of p by what s was last loaded from.
 void forward(opchain* p)
 {
@@ -69,12 +89,12 @@ void forward(opchain* p)
     if (w == nullptr || (w->op1->flags & nocopy) != 0 || !clearBetween(w, p, d, s))
         return;
     const int code = p->row->code;
-    if (w->row->code == OP_POP && code == OP_MOV) {
+    if (w->row->code == OP_POP && code == OP_MOV && encodable(OP_POP, d, s)) {
         w->op1 = d;
         p->deleted = 1;
         return;
     }
-    if (mayBeEarlier(*w->row) && w->row->code == OP_MOV && isFoldable(code)) {
+    if (mayBeEarlier(*w->row) && w->row->code == OP_MOV && isFoldable(code) && encodable(code, d, w->op2)) {
         value* y = w->op2;
         p->deleted = 1;
         p->op2 = y;
