@@ -152,6 +152,10 @@ link* mergeSpec(link* dst, link* src)
     }
     if (dst->sclass == SC_DEFAULT)
         dst->sclass = src->sclass;
+    // The address of "at" is held by the storage class link, which can
+    // stand right of the other specifiers ("int xdata at 0x100 a").
+    if ((src->sflags & isabs) != 0)
+        dst->address = src->address;
     dst->sflags |= src->sflags;
     dst->intno |= src->intno;
     dst->bank |= src->bank;

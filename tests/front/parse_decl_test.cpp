@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"xdata at 0x100 int arr[10];", &xdataMap, &xdataMap,
                   "?SORG?0\tEQU\t$\n\tORG\t00100H\n_arr:\tDS\t0020\n\tORG\t?SORG?0\n"},
         Placement{"unsigned char xdata buf[8];", &xdataMap, &xdataMap, "_buf:\tDS\t0008\n"},
+        // the address given with "at" survives a specifier in front of it
+        Placement{"int xdata at 0x100 arr[10];", &xdataMap, &xdataMap,
+                  "?SORG?0\tEQU\t$\n\tORG\t00100H\n_arr:\tDS\t0020\n\tORG\t?SORG?0\n"},
+        Placement{"unsigned char sfr at 0x90 P1;", &sfrMap, &sfrMap, "_P1\tDATA\t00090H\n"},
         Placement{"char unsigned u; char static s;", &dataMap, &xdataMap, "_u:\tDS\t0001\n_s:\tDS\t0001\n"},
         Placement{"unsigned u; short h;", &dataMap, &xdataMap, "_u:\tDS\t0002\n_h:\tDS\t0002\n"},
         Placement{"int a[2*3+1];", &dataMap, &xdataMap, "_a:\tDS\t0014\n"},

@@ -212,6 +212,19 @@ TEST_F(Types, StructureKeepsItsDefinitionBeforeAStorageClass)
     EXPECT_EQ(typeSize(merged), 5);
 }
 
+TEST_F(Types, AbsoluteAddressSurvivesTheMerge)
+{
+    link* placed = keyword("xdata");
+    placed->sflags |= isabs;
+    placed->address = 0x100;
+    link* merged = mergeSpec(keyword("int"), placed);
+    EXPECT_NE(merged->sflags & isabs, 0);
+    EXPECT_EQ(merged->address, 0x100);
+    // an address on the left stays when the right link has none
+    merged = mergeSpec(merged, keyword("unsigned"));
+    EXPECT_EQ(merged->address, 0x100);
+}
+
 TEST_F(Types, FunctionAttributesCombineInEitherOrder)
 {
     auto interrupt1 = [] { link* l = spec(NOUN_INT, isintr); l->intno = 1; return l; };
