@@ -354,6 +354,11 @@ link* anonymousEnum(symbol* enumerators)
 
 link* namedEnum(symbol* tag, symbol* enumerators)
 {
+    // Tags have a name space of their own: a variable of the same name
+    // at this level (the record the identifier came back as) keeps its
+    // type, and the tag gets a record of its own.
+    if ((tag->flags & redecl) != 0)
+        tag = newSymbol(tag->name, tag->level);
     tag->type = enumValue != nullptr ? copyChain(enumValue->type) : newIntSpec();
     tag->etype = getSpec(tag->type);
     auto* known = static_cast<symbol*>(hashFind(enumTable, nullptr, tag->name));

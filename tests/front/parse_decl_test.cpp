@@ -168,6 +168,21 @@ TEST_F(GrammarTest, EnumeratorsCountOnFromTheLastValue)
     EXPECT_EQ(mapText(dataMap), "_x:\tDS\t0002\n");
 }
 
+// Tags have their own name space: an enumeration tag named like a
+// variable leaves the variable as it was.
+TEST_F(GrammarTest, EnumerationTagsLeaveVariablesOfTheSameNameAlone)
+{
+    EXPECT_EQ(parse("int color; enum color { R, G }; enum color c;"), 0);
+    symbol* color = findSymbol("color");
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(chainText(color->type), "int");
+    EXPECT_EQ(color->etype->sclass, SC_DEFAULT);
+    auto* tag = static_cast<symbol*>(hashFind(enumTable, nullptr, "color"));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_NE(tag, color);
+    EXPECT_EQ(mapText(dataMap), "_color:\tDS\t0002\n_c:\tDS\t0002\n");
+}
+
 // A constant expression's value is wanted whatever operator is on top: an
 // unused multiply, remainder, negation or complement would be dropped as
 // having no side effect and leave its first operand as the value.
