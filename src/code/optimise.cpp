@@ -7,6 +7,8 @@
 // generator never reading a forwarded source again after its use.
 #include "code/code.h"
 
+#include <string_view>
+
 #include "val/val.h"
 
 namespace vantor {
@@ -23,12 +25,37 @@ opchain* findWriter(opchain* from, const value* s)
     return nullptr;
 }
 
+// A direct byte named by text: every use of a variable is a text value
+// of its own, and byte 0 may be written "name+0".
+bool sameText(const value* a, const value* b)
+{
+    if (a->name[0] == '#' || b->name[0] == '#' || a->name[0] == '\0')
+        return false;
+    const std::string_view x = a->name;
+    const std::string_view y = b->name;
+    auto bare = [](std::string_view t) { return t.ends_with("+0") ? t.substr(0, t.size() - 2) : t; };
+    return bare(x) == bare(y);
+}
+
+// DPTR, its two halves and the bytes addressed through it.
+bool namesDptr(const value* v)
+{
+    const std::string_view t = v->name;
+    return v == regDPTR || v == regDPL || v == regDPH || t == "@DPTR" || t == "@A+DPTR";
+}
+
 // True when `operand` names `v` or storage reached through `v` (R0 and
-// @R0 name each other's storage).
+// @R0 name each other's storage; DPTR, DPL, DPH and @DPTR one another's),
+// or the same direct byte by another text.
 bool touches(const value* operand, const value* v)
 {
-    return operand != nullptr &&
-           (operand == v || operand->partner == v || (v->partner != nullptr && operand == v->partner));
+    if (operand == nullptr)
+        return false;
+    if (operand == v || operand->partner == v || (v->partner != nullptr && operand == v->partner))
+        return true;
+    if (namesDptr(operand) && namesDptr(v))
+        return true;
+    return (operand->flags & isreg) == 0 && (v->flags & isreg) == 0 && sameText(operand, v);
 }
 
 // True when no live record between w and p (both excluded) names d or s.
