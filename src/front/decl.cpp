@@ -372,7 +372,11 @@ link* namedEnum(symbol* tag, symbol* enumerators)
 link* enumReference(symbol* tag)
 {
     auto* known = static_cast<symbol*>(hashFind(enumTable, nullptr, tag->name));
-    return declaredTypeOf(known != nullptr ? known->type : nullptr);
+    link* type = declaredTypeOf(known != nullptr ? known->type : nullptr);
+    // Only the name was wanted; the record of an earlier declaration stays.
+    if ((tag->flags & redecl) == 0)
+        freeSymbol(tag);
+    return type;
 }
 
 symbol* enumerator(symbol* name, value* v)

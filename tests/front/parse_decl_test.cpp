@@ -183,6 +183,22 @@ TEST_F(GrammarTest, EnumerationTagsLeaveVariablesOfTheSameNameAlone)
     EXPECT_EQ(mapText(dataMap), "_color:\tDS\t0002\n_c:\tDS\t0002\n");
 }
 
+// The tag's name after "enum" in a use of the type is not kept.
+TEST_F(GrammarTest, UsesOfAnEnumerationTagTakeOneSymbolEach)
+{
+    auto symbolsFor = [this](int uses) {
+        restart();
+        std::string text = "enum e { A };";
+        for (int i = 0; i < uses; ++i)
+            text += " enum e v" + std::to_string(i) + ";";
+        const int before = symbolPool.top();
+        EXPECT_EQ(parse(text), 0);
+        return before - symbolPool.top();
+    };
+    const int ten = symbolsFor(10);
+    EXPECT_EQ(symbolsFor(20) - ten, 10);
+}
+
 // A constant expression's value is wanted whatever operator is on top: an
 // unused multiply, remainder, negation or complement would be dropped as
 // having no side effect and leave its first operand as the value.
