@@ -70,11 +70,16 @@ void compileDefinition(expr* function)
 expr* defineFunction(link* specs, symbol* declarator, expr* body)
 {
     if (declarator == nullptr) {
+        freeLinkChain(specs);
         freeExpr(body);
         return nullptr;
     }
     if ((declarator->flags & redecl) != 0) {
-        if (compareTypes(declarator->type, specs) != 0) {
+        // The earlier declaration's record has its type: the definition's
+        // own specifiers are not needed.
+        const bool notAFunction = compareTypes(declarator->type, specs) != 0;
+        freeLinkChain(specs);
+        if (notAFunction) {
             report(20, declarator->name);
             freeExpr(body);
             return nullptr;

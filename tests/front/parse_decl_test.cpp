@@ -130,6 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
         Diagnosis{"int f(a, b) { }", 8, &dataMap, ""},
         Diagnosis{"int g() int a; { }", 8, &dataMap, ""}));
 
+// A definition that reuses its prototype's record, or that is dropped,
+// has no use for its own declaration specifiers and gives them back: a
+// definition after a prototype keeps no more links than one without.
+TEST_F(GrammarTest, DefinitionsKeepNoSpareSpecifierLinks)
+{
+    auto linksFor = [this](int count, const std::string& before, const std::string& definition) {
+        restart();
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "f" + std::to_string(i);
+            text += before.empty() ? "" : "int " + name + before;
+            text += " int " + name + definition;
+        }
+        const int free = linkPool.top();
+        parse(text);
+        return free - linkPool.top();
+    };
+    const int alone = linksFor(20, "", "() { }") - linksFor(10, "", "() { }");
+    EXPECT_EQ(linksFor(20, "();", "() { }") - linksFor(10, "();", "() { }"), alone);
+    // dropped: old-style parameters, or a variable defined as a function
+    EXPECT_EQ(linksFor(20, "", "(a) { }") - linksFor(10, "", "(a) { }"), 0);
+    const int variables = linksFor(20, "", ";") - linksFor(10, "", ";");
+    EXPECT_EQ(linksFor(20, ";", "() { }") - linksFor(10, ";", "() { }"), variables);
+}
+
 TEST_F(GrammarTest, CompileOnlyWritesNoRegisterDefinitions)
 {
     optCompileOnly = 1;
