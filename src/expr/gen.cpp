@@ -203,6 +203,12 @@ value* leafValue(value* v)
     found->flags |= isref;
     if ((found->flags & inregs) != 0 && found->regs != nullptr) {
         value* regs = found->regs;
+        // The registers stand for the variable: the identifier's own value
+        // and symbol, and the type copy of the previous use, go back.
+        if (own != found)
+            freeSymbol(own);
+        freeValueList(v);
+        freeLinkChain(regs->type);
         regs->type = copyChain(found->type);
         regs->etype = getSpec(regs->type);
         regs->flags = (regs->flags | islval) & ~(isliteral | isderef);

@@ -210,6 +210,35 @@ TEST_F(Leaves, RegisterVariableIsItsRegisters)
     EXPECT_NE(r->flags & isref, 0);
 }
 
+// Every use of a register variable gives back what the identifier brought
+// (its value and symbol) and the type copy of the use before: a function
+// that names it many times does not drain the pools.
+TEST_F(Leaves, UsesOfARegisterVariableGiveBackTheirRecords)
+{
+    symbol* r = filed("r", 1, spec(NOUN_INT));
+    r->flags |= inregs;
+    regR4->next = regR5;
+    r->regs = regR4;
+    regR4->flags |= iskept;
+    auto use = [&] {
+        expr* l = leaf(symbolValue(newSymbol("r", 1)));
+        value* v = genExpr(l);
+        freeExpr(l);
+        EXPECT_EQ(v, regR4);
+        freeValueList(v);   // a kept register stays
+    };
+    use();
+    const int links = linkPool.top();
+    const int values = valuePool.top();
+    const int symbols = symbolPool.top();
+    for (int k = 0; k < 10; ++k)
+        use();
+    EXPECT_EQ(linkPool.top(), links);
+    EXPECT_EQ(valuePool.top(), values);
+    EXPECT_EQ(symbolPool.top(), symbols);
+    EXPECT_EQ(typeSize(regR4->type), 2);
+}
+
 TEST_F(Leaves, ArrayAddressTakesAPointerType)
 {
     initMemory();
