@@ -128,6 +128,13 @@ link* pointerSpace(int token)
 
 link* pointerWithSpecifiers(link* step, link* specs, link* rest)
 {
+    if (specs != nullptr && rest != nullptr) {
+        // Qualifiers between two asterisks would put a specifier in the
+        // middle of the chain, where it would read as the type pointed
+        // to; a pointer link has no place for them, so they go.
+        freeLinkChain(specs);
+        specs = nullptr;
+    }
     if (specs != nullptr) {
         specs->next = rest;
         step->next = specs;

@@ -352,7 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
         Declared{"char x[sizeof(char *[4])];", true, "array[12] char", 12},
         Declared{"char x[sizeof(int (*)[3])];", true, "array[3] char", 3},
         Declared{"char x[sizeof(char [2][3])];", false, "array[6] char", 6},
-        Declared{"typedef char *str; str x[2];", false, "array[2] ptr char", 2}));
+        Declared{"typedef char *str; str x[2];", false, "array[2] ptr char", 2},
+        // qualifiers between two asterisks leave a plain chain
+        Declared{"char * const * x;", false, "ptr ptr char", 1},
+        Declared{"char * const * const * x;", false, "ptr ptr ptr char", 1}));
 
 TEST_F(GrammarTest, AbstractDeclaratorsBuildTheWholeChain)
 {
