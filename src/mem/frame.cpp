@@ -73,6 +73,10 @@ void pushInterruptContext(int bank)
     emit(OP_PUSH, regDPL);
     emit(OP_PUSH, regDPH);
     emit(OP_PUSH, textValue("_PSW"));
+    // The prologue selects the external stack's page in P2, which the
+    // interrupted code may use as a port or for another page.
+    if (optExternalStack)
+        emit(OP_PUSH, textValue("_P2"));
     if (bank != 0)
         return;
     // Bank 0 is the interrupted code's bank as well (R1 follows with
@@ -89,6 +93,8 @@ void popInterruptContext(int bank)
             emit(OP_POP, tempRegs[k]);
         emit(OP_POP, regR0);
     }
+    if (optExternalStack)
+        emit(OP_POP, textValue("_P2"));
     emit(OP_POP, textValue("_PSW"));
     emit(OP_POP, regDPH);
     emit(OP_POP, regDPL);

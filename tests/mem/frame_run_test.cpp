@@ -185,5 +185,40 @@ TEST(FrameRun, InterruptRoutineOfBankZeroLeavesAnotherBankAlone)
     EXPECT_TRUE(vantortest::memoryIs(r, 1, r.sim.dumps.at(0)));
 }
 
+// With the external stack every function selects the stack's page in P2;
+// an interrupt routine must give the interrupted code its P2 back (a port,
+// or another page).
+TEST(FrameRun, InterruptRoutineWithTheExternalStackKeepsP2)
+{
+    const std::string source = "void tick() interrupt 2 {}\nvoid main() {}\n";
+    const CRun compiled = run(source, {"-mL"});
+    ASSERT_TRUE(vantortest::succeeded(compiled));
+    std::string assembly = compiled.assembly;
+    const std::string prologue = "\tmov\tAR1,_SPX\n\tmov\t_P2,#000H\n";
+    const std::size_t atMain = assembly.find(prologue, assembly.find("_main:"));
+    ASSERT_NE(atMain, std::string::npos) << assembly;
+    assembly.insert(atMain + prologue.size(),
+                    "\tmov\t0A0H,#0A5H\n"
+                    "\tmov\t089H,#002H\n\tmov\t08CH,#0F0H\n\tmov\t08AH,#0F0H\n\tmov\t0A8H,#082H\n\tsetb\t08CH\n"
+                    "\tmov\t07FH,#000H\n"
+                    "WAIT_TICKS:\n\tdjnz\t07FH,WAIT_TICKS\n"
+                    "\tmov\t0A8H,#000H\n\tmov\t050H,0A0H\n");
+
+    CProgram settings;
+    settings.source = source;
+    settings.options = {"-mL"};
+    settings.stopAt = StopAt::MainReturn;
+    settings.dumps = {{Space::Iram, 0x50, 0x50}};
+    const CRun r = vantortest::runA51(vantortest::defaultToolchain(), assembly, settings);
+    ASSERT_TRUE(vantortest::succeeded(r));
+    EXPECT_TRUE(vantortest::memoryIs(r, 0, {0xA5}));
+
+    settings.stopAt = StopAt::Label;
+    settings.stopLabel = "__tick_RET";
+    const CRun stopped = vantortest::runA51(vantortest::defaultToolchain(), assembly, settings);
+    ASSERT_TRUE(vantortest::succeeded(stopped));
+    EXPECT_EQ(stopped.sim.stop, "breakpoint");
+}
+
 } // namespace
 } // namespace vantor
