@@ -140,6 +140,31 @@ void addToChain(symbol* s, int kind, link* chain)
         }
         return;
     }
+    if (isSpecifier(e)) {
+        // Several links after a specifier (the pointer "* const" or a
+        // typedef name's chain after a function's attributes): the
+        // specifier stays last, the declarators go in front of it and a
+        // specifier the chain ends with is merged into it.
+        link* spec = isSpecifier(last) ? last : nullptr;
+        link* declarators = chain != spec ? chain : nullptr;
+        link* lastDeclarator = nullptr;
+        for (link* l = declarators; l != nullptr && l != spec; l = l->next)
+            lastDeclarator = l;
+        if (lastDeclarator != nullptr) {
+            lastDeclarator->next = e;
+            if (s->type == e) {
+                s->type = declarators;
+            } else {
+                link* before = s->type;
+                while (before->next != e)
+                    before = before->next;
+                before->next = declarators;
+            }
+        }
+        if (spec != nullptr)
+            mergeSpec(e, spec);
+        return;
+    }
     e->next = chain;
     s->etype = last;
 }

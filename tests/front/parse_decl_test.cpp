@@ -355,7 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
         Declared{"typedef char *str; str x[2];", false, "array[2] ptr char", 2},
         // qualifiers between two asterisks leave a plain chain
         Declared{"char * const * x;", false, "ptr ptr char", 1},
-        Declared{"char * const * const * x;", false, "ptr ptr ptr char", 1}));
+        Declared{"char * const * const * x;", false, "ptr ptr ptr char", 1},
+        // a pointer with qualifiers, or a typedef name of a pointer, after
+        // the attributes of a function: the specifier stays last
+        Declared{"char * const x() reentrant;", false, "func ptr char", 0},
+        Declared{"typedef char *str; str x() reentrant;", false, "func ptr char", 0}));
 
 TEST_F(GrammarTest, AbstractDeclaratorsBuildTheWholeChain)
 {
@@ -402,6 +406,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Attributes{"void f() using 2 interrupt 1;", isintr | isusing, 1, 2},
                       Attributes{"void f(void) reentrant;", isreent, 0, 0},
                       Attributes{"void f();", 0, 0, 0}));
+
+TEST_F(GrammarTest, AttributesStayWithAFunctionReturningAPointer)
+{
+    EXPECT_EQ(parse("typedef char *str; str f() reentrant; char * const g() using 1;"), 0);
+    for (const char* name : {"f", "g"}) {
+        const symbol* s = findSymbol(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(chainText(s->type), "func ptr char") << name;
+        EXPECT_EQ(getSpec(s->type), s->etype) << name;
+    }
+    EXPECT_NE(findSymbol("f")->etype->sflags & isreent, 0);
+    EXPECT_NE(findSymbol("g")->etype->sflags & isusing, 0);
+    EXPECT_EQ(findSymbol("g")->etype->bank, 1);
+}
 
 TEST_F(GrammarTest, PrototypeParametersAreNamedByPosition)
 {

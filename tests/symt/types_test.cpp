@@ -266,6 +266,35 @@ TEST_F(Types, DeclaratorsAreAddedFromTheNameOutwards)
     EXPECT_EQ(f->etype->sflags, isintr);
 }
 
+// f() reentrant, then "* const" or a typedef name of a pointer: the
+// declarators of the chain go in front of the attributes' specifier and a
+// specifier the chain ends with merges into it.
+TEST_F(Types, ChainAfterASpecifierKeepsTheSpecifierLast)
+{
+    for (link* added : {chain({dcl(DCL_POINTER), keyword("const")}), chain({dcl(DCL_FPOINTER), dcl(DCL_POINTER)})}) {
+        symbol* f = newSymbol("f", 0);
+        addToChain(f, DCL_FUNCTION, nullptr);
+        link* attr = spec(NOUN_INT, isreent);
+        addToChain(f, 0, attr);
+        const bool endsInSpecifier = added->next->lclass == SPECIFIER;
+        addToChain(f, 0, added);
+        addToChain(f, 0, keyword("char"));
+        EXPECT_EQ(f->etype, attr);
+        EXPECT_EQ(getSpec(f->type), attr);
+        EXPECT_EQ(f->etype->noun, NOUN_CHAR);
+        EXPECT_NE(f->etype->sflags & isreent, 0);
+        EXPECT_EQ(f->type->dcltype, DCL_FUNCTION);
+        if (endsInSpecifier) {
+            EXPECT_EQ(f->etype->sclass, SC_CONST);
+            EXPECT_EQ(f->type->next->next, attr);
+        } else {
+            EXPECT_EQ(f->type->next->dcltype, DCL_FPOINTER);
+            EXPECT_EQ(f->type->next->next->dcltype, DCL_POINTER);
+            EXPECT_EQ(f->type->next->next->next, attr);
+        }
+    }
+}
+
 TEST_F(Types, DeclaratorGoesBeforeTheSpecifier)
 {
     symbol* s = newSymbol("s", 1);
