@@ -40,11 +40,27 @@ bool isTypedef(const symbol* s)
     return s->etype != nullptr && s->etype->lclass == SPECIFIER && s->etype->sclass == SC_TYPEDEF;
 }
 
+// Gives an initializer list back to its pool with the trees of its
+// elements, except `kept` (the expression an assignment now owns).
+void releaseInitialiser(initList* l, const expr* kept)
+{
+    while (l != nullptr) {
+        initList* next = l->next;
+        if (l->ikind == INIT_DEEP)
+            releaseInitialiser(l->init.deep, kept);
+        else if (l->init.node != kept)
+            freeExpr(l->init.node);
+        initListPool.release(l);
+        l = next;
+    }
+}
+
 // target = the first expression of s's initializer, as a statement run at
 // line 0; the initializer is dropped.
 expr* initialiserAssignment(value* target, symbol* s)
 {
     expr* source = initFirstExpr(s->ival);
+    releaseInitialiser(s->ival, source);
     s->ival = nullptr;
     expr* node = newNode('=', markUsed(newExpr(EX_VALUE, target)), markUsed(source));
     node->line = 0;
@@ -61,6 +77,9 @@ expr* appendStatement(expr* list, expr* statement)
 void moveToStartup(symbol* s)
 {
     symbol* copy = copySymbol(s);
+    // The copy only names the variable; the initializer stays with s.
+    releaseInitialiser(copy->ival, nullptr);
+    copy->ival = nullptr;
     copyName(copy->name, kNameSize, s->rname);
     copyName(copy->rname, kRnameSize, s->rname);
     copy->level = 0;
@@ -147,10 +166,12 @@ expr* blockInitialisers(symbol* decls)
         if (spec != nullptr && (spec->sflags & isstatic) != 0) {
             // The dry run of a block must not add a second copy of the
             // start-up assignment.
-            if (suppressDepth == 0)
+            if (suppressDepth == 0) {
                 moveToStartup(s);
-            else
+            } else {
+                releaseInitialiser(s->ival, nullptr);
                 s->ival = nullptr;
+            }
             continue;
         }
         result = appendStatement(result, initialiserAssignment(symbolValue(s), s));

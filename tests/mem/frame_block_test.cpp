@@ -227,6 +227,26 @@ TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)
     EXPECT_EQ(staticInitList, nullptr);
 }
 
+// The initialisers of locals (and those of the dry run's copies) go back
+// to their pool once they are turned into assignments: a file of many
+// such functions compiles in the same pool.
+TEST_F(Frames, InitialisersOfLocalsGoBackToTheirPool)
+{
+    auto freeAfter = [this](int functions) {
+        std::string source;
+        for (int k = 0; k < functions; ++k)
+            source += "void f" + std::to_string(k) +
+                      "() { register int r; int a = 1; static int s = 2; { int b = 3; a; b; } r; a; s; }\n";
+        restart();
+        ::testing::internal::CaptureStderr();   // the assignment code is not built yet
+        compile(source + "void main() {}\n");
+        ::testing::internal::GetCapturedStderr();
+        return initListPool.top();
+    };
+    const int one = freeAfter(1);
+    EXPECT_EQ(freeAfter(8), one);
+}
+
 #ifndef NDEBUG
 TEST_F(Frames, LeftoverTemporaryFailsLoudly)
 {
