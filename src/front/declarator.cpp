@@ -46,6 +46,28 @@ link* arrayLink(expr* size, bool constantRequired)
     return array;
 }
 
+// Appends `tail` to an abstract chain.  A specifier the chain ends with
+// (qualifiers after its last asterisk, "char * const") stays last, as it
+// does in a named declarator: declarators go in front of it and a tail
+// ending in a specifier merges into it.
+link* appendAbstract(link* chain, link* tail)
+{
+    link* before = nullptr;
+    link* last = chain;
+    while (last != nullptr && last->next != nullptr) {
+        before = last;
+        last = last->next;
+    }
+    if (last == nullptr || last->lclass != SPECIFIER || tail == nullptr)
+        return appendChain(chain, tail);
+    if (before != nullptr)
+        before->next = nullptr;
+    else
+        chain = nullptr;
+    link* rest = getSpec(tail) != nullptr ? mergeSpecifiers(last, tail) : appendChain(tail, last);
+    return appendChain(chain, rest);
+}
+
 } // namespace
 
 symbol* pointerDeclarator(link* pointer, symbol* declarator)
@@ -174,20 +196,20 @@ value* unnamedParameter(link* type)
 // declarator links in their order, then the specifiers at the end.
 link* abstractTypeName(link* specs, link* declarator)
 {
-    return appendChain(declarator, specs);
+    return appendAbstract(declarator, specs);
 }
 
 // "*[3]" is an array of pointers: the suffixes come first, as they do for
 // a named declarator, and the pointer links follow them.
 link* pointerToAbstract(link* pointer, link* direct)
 {
-    return appendChain(direct, pointer);
+    return appendAbstract(direct, pointer);
 }
 
 link* abstractArray(link* inner, expr* size)
 {
     link* array = arrayLink(size, false);
-    return appendChain(inner, array);
+    return appendAbstract(inner, array);
 }
 
 initList* expressionInitializer(expr* e)

@@ -363,14 +363,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GrammarTest, AbstractDeclaratorsBuildTheWholeChain)
 {
-    EXPECT_EQ(parse("void f(char **, int *[3], int (*)[3], char _xdata * _code *, int);"), 0);
+    EXPECT_EQ(parse("typedef char *str;"
+                    "void f(char **, int *[3], int (*)[3], char _xdata * _code *, int, char * const, str * const,"
+                    " int (* const)[3]);"),
+              0);
     const symbol* f = findSymbol("f");
     ASSERT_NE(f, nullptr);
     std::vector<std::string> chains;
     for (const value* p = f->args; p != nullptr; p = p->next)
         chains.push_back(chainText(p->type));
     EXPECT_EQ(chains, (std::vector<std::string>{"ptr ptr char", "array[3] ptr int", "ptr array[3] int",
-                                                 "fptr cptr char", "int"}));
+                                                 "fptr cptr char", "int", "ptr char", "ptr ptr char",
+                                                 "ptr array[3] int"}));
+    // the qualifiers after the last asterisk join the specifier at the end
+    for (const value* p = f->args; p != nullptr; p = p->next)
+        EXPECT_EQ(getSpec(p->type), p->etype) << chainText(p->type);
 }
 
 struct Attributes {
