@@ -289,6 +289,14 @@ link* enumTypeSpecifier(link* spec)
 
 link* structSpecifier(int keyword, structdef* sd, symbol* members)
 {
+    // The tag of an outer block defined again in this one names a type of
+    // its own here; the outer definition keeps its members and size.
+    if (sd->level != static_cast<unsigned char>(blockLevel)) {
+        structdef* own = newStructdef(sd->tag);
+        own->level = static_cast<unsigned char>(blockLevel);
+        hashInsert(structTable, own, own->tag, blockLevel);
+        sd = own;
+    }
     sd->fields = reverseSymbolList(members);
     sd->size = layoutStruct(keyword, sd);
     return structReference(sd);

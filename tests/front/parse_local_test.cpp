@@ -168,5 +168,30 @@ TEST_F(GrammarTest, EnumerationsInABlockBelongToTheBlock)
     EXPECT_EQ(constant->etype->v.v_int, 3);
 }
 
+// A structure defined in a block with the tag of an outer one is a type
+// of its own: the outer definition keeps its members and size.
+TEST_F(GrammarTest, StructureTagsDefinedInABlockShadowOuterOnes)
+{
+    const structdef* inner = nullptr;
+    onDefinition = [&](expr* function) {
+        symbol* declarations = takeDeclarations(function);
+        ASSERT_NE(declarations, nullptr);
+        inner = declarations->etype->v.v_struct;
+    };
+    EXPECT_EQ(parse("struct s { int a; int b; } outer; void f() { struct s { char c; } local; } struct s after;"),
+              0);
+    const symbol* outer = findSymbol("outer");
+    ASSERT_NE(outer, nullptr);
+    const structdef* sd = outer->etype->v.v_struct;
+    EXPECT_EQ(sd->size, 4);
+    ASSERT_NE(sd->fields, nullptr);
+    EXPECT_STREQ(sd->fields->name, "a");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(inner, sd);
+    EXPECT_EQ(inner->size, 1);
+    EXPECT_EQ(findSymbol("after")->etype->v.v_struct, sd);
+    EXPECT_EQ(mapText(dataMap), "_outer:\tDS\t0004\n_after:\tDS\t0004\n");
+}
+
 } // namespace
 } // namespace vantor
