@@ -3,6 +3,7 @@
 // temporary of the saved-register list and the search starts again.
 #include <cstdlib>
 
+#include "code/code.h"
 #include "driver/diag.h"
 #include "expr/access.h"
 #include "mem/mem.h"
@@ -23,11 +24,22 @@ value* firstFreeTemp()
 
 // Nothing free and nothing that could be pushed: the compilation cannot
 // go on.  The message is printed even inside a silent evaluation, and
-// what has been compiled so far is written out.
+// what has been compiled so far is written out.  The start-up code in
+// that output generates the static initialisers, which need temporaries
+// of their own: the registers are given up first, so that they neither
+// end here a second time nor reuse records released by this run.
 [[noreturn]] void outOfTemps()
 {
     suppressDepth = 0;
     report(10);
+    emit(OP_FLUSH);
+    clearSaved();
+    for (value* reg : tempRegs) {
+        reg->flags &= ~(istmp | isfresh | isassigned | issaved | iskept | isspilled);
+        reg->next = nullptr;
+        reg->type = nullptr;
+        reg->etype = nullptr;
+    }
     writeLayout();
     std::exit(-1);
 }

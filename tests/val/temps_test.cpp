@@ -6,11 +6,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "code/code.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/access.h"
+#include "expr/expr.h"
+#include "front/tokens.h"
 #include "mem/mem.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
@@ -127,6 +132,58 @@ TEST(TempsDeathTest, NothingToPushEndsTheCompilation)
             newTemp();
     };
     EXPECT_EXIT(exhaust(), ::testing::ExitedWithCode(255), "unable to allocate temporary variable");
+}
+
+// The output written at the fatal end includes the start-up code, whose
+// static initialisers are generated then: they need temporaries of their
+// own, which must not run into the same end again (the message came twice
+// and the whole file was written twice, from released records).
+TEST(TempsDeathTest, OutputAtTheFatalEndIsWrittenOnce)
+{
+    char path[] = "/tmp/vantor-temps-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto exhaust = [&path] {
+        resetSettings();
+        initSymt();
+        initHasht();
+        initValues();
+        initMemory();
+        initCode();
+        initExpr();
+        asmFile = std::fopen(path, "w");
+        listingFile = std::tmpfile();
+        std::strcpy(sourceName, "t.c");
+        symbol* x = newSymbol("x", 0);
+        x->type = x->etype = newIntSpec();
+        x->etype->map = xdataMap;
+        std::strcpy(x->rname, "_x");
+        hashInsert(symbolTable, x, x->name, 0);
+        // An initialiser whose operand is loaded from external data.
+        expr* load = newNode('+', newExpr(EX_VALUE, intConstant("1")), newExpr(EX_VALUE, symbolValue(x)));
+        staticInitList = newNode(STMT_SEQ, load, nullptr);
+        for (int k = 0; k <= kTempCount; ++k)
+            newTemp();
+    };
+    EXPECT_EXIT(exhaust(), ::testing::ExitedWithCode(255), "unable to allocate temporary variable");
+    std::FILE* written = std::fopen(path, "r");
+    ASSERT_NE(written, nullptr);
+    std::string text;
+    for (int c; (c = std::fgetc(written)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(written);
+    std::remove(path);
+    auto count = [&text](const std::string& piece) {
+        int n = 0;
+        for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("; Directly addressable Data Space"), 1) << text;
+    EXPECT_EQ(count("_Start:\n"), 1) << text;
+    EXPECT_EQ(count("\tEND\n"), 1) << text;
+    EXPECT_EQ(count("DPTR,#_x"), 1) << text;   // the initialiser's load
 }
 
 } // namespace
