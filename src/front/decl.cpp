@@ -289,9 +289,11 @@ link* enumTypeSpecifier(link* spec)
 
 link* structSpecifier(int keyword, structdef* sd, symbol* members)
 {
-    // The tag of an outer block defined again in this one names a type of
-    // its own here; the outer definition keeps its members and size.
-    if (sd->level != static_cast<unsigned char>(blockLevel)) {
+    // The tag of a structure defined in an outer block, defined again in
+    // this one, names a type of its own here; the outer definition keeps
+    // its members and size.  A tag only met so far (struct b *pb inside
+    // another structure's members) is completed, whatever its level.
+    if (sd->fields != nullptr && sd->level != static_cast<unsigned char>(blockLevel)) {
         structdef* own = newStructdef(sd->tag);
         own->level = static_cast<unsigned char>(blockLevel);
         hashInsert(structTable, own, own->tag, blockLevel);

@@ -193,5 +193,20 @@ TEST_F(GrammarTest, StructureTagsDefinedInABlockShadowOuterOnes)
     EXPECT_EQ(mapText(dataMap), "_outer:\tDS\t0004\n_after:\tDS\t0004\n");
 }
 
+// A tag first met inside the members of another structure is completed
+// by its later definition, whatever the level it was met at.
+TEST_F(GrammarTest, TagsMetInsideMembersAreCompletedLater)
+{
+    EXPECT_EQ(parse("struct a { struct b *pb; int n; }; struct b { int x; int y; }; struct a va; struct b vb;"), 0);
+    const symbol* va = findSymbol("va");
+    const symbol* vb = findSymbol("vb");
+    ASSERT_NE(va, nullptr);
+    ASSERT_NE(vb, nullptr);
+    const symbol* pb = va->etype->v.v_struct->fields;
+    ASSERT_NE(pb, nullptr);
+    EXPECT_EQ(pb->etype->v.v_struct, vb->etype->v.v_struct);
+    EXPECT_EQ(vb->etype->v.v_struct->size, 4);
+}
+
 } // namespace
 } // namespace vantor
