@@ -89,7 +89,9 @@ void writeStaticInit(std::FILE* out)
     put(out, "\n\n;\n; initialisation of 'static' automatic variables\n;\n");
     std::FILE* saved = codeMap->oFile;
     codeMap->oFile = out;
-    freeValueList(genStatement(staticInitList));
+    // genExpr: a single initialiser is the list itself, an assignment,
+    // which genStatement would pass over.
+    freeValueList(genExpr(staticInitList));
     emit(OP_FLUSH);
     codeMap->oFile = saved;
 }

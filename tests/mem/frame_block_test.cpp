@@ -208,6 +208,22 @@ TEST_F(Frames, StaticLocalInitialiserRunsInTheStartUpCode)
     EXPECT_NE(assembly.find("; initialisation of 'static' automatic variables"), std::string::npos);
 }
 
+// A single static initialiser is the whole list (no sequence node above
+// it): it is generated all the same, its operand loaded in the start-up
+// code.
+TEST_F(Frames, OnlyStaticInitialiserIsGeneratedInTheStartUpCode)
+{
+    ::testing::internal::CaptureStderr();   // the assignment code is not built yet
+    compile("xdata int x;\nvoid f() { static int s = x; s; }\nvoid main() {}\n");
+    const std::string seams = ::testing::internal::GetCapturedStderr();
+    const std::size_t from = assembly.find("; initialisation of 'static' automatic variables");
+    const std::size_t to = assembly.find("\tLCALL\t_main");
+    ASSERT_NE(from, std::string::npos) << assembly;
+    ASSERT_NE(to, std::string::npos) << assembly;
+    EXPECT_NE(assembly.substr(from, to - from).find("\tmov\tDPTR,#_x\n"), std::string::npos) << assembly;
+    EXPECT_NE(seams.find("genAssign"), std::string::npos) << seams;
+}
+
 TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)
 {
     currentFunction = newSymbol("f", 0);
