@@ -361,13 +361,13 @@ symbol* bitField(symbol* member, expr* width)
     return member;
 }
 
-link* anonymousEnum(symbol* enumerators)
+// The enumerators were filed as they were read (see enumerator).
+link* anonymousEnum([[maybe_unused]] symbol* enumerators)
 {
-    allocDeclList(reverseSymbolList(enumerators), 0);
     return enumObjectType();
 }
 
-link* namedEnum(symbol* tag, symbol* enumerators)
+link* namedEnum(symbol* tag, [[maybe_unused]] symbol* enumerators)
 {
     // Tags have a name space of their own: a variable of the same name
     // at this level (the record the identifier came back as) keeps its
@@ -380,7 +380,7 @@ link* namedEnum(symbol* tag, symbol* enumerators)
     if (known != nullptr && known->level == tag->level)
         report(52, tag->name);
     hashInsert(enumTable, tag, tag->name, tag->level);
-    allocDeclList(reverseSymbolList(enumerators), 0);
+    // The enumerators were filed as they were read (see enumerator).
     return enumObjectType();
 }
 
@@ -400,6 +400,12 @@ symbol* enumerator(symbol* name, value* v)
     name->level -= 1;
     name->type = v != nullptr ? copyChain(v->type) : newIntSpec();
     name->etype = getSpec(name->type);
+    // Filed and placed at once, alone, so that the enumerators after it
+    // can use it ("B = A + 2").
+    symbol* following = name->next;
+    name->next = nullptr;
+    allocDeclList(name, 0);
+    name->next = following;
     return name;
 }
 

@@ -193,6 +193,23 @@ TEST_F(GrammarTest, EnumeratorsCountOnFromTheLastValue)
     EXPECT_EQ(mapText(dataMap), "_x:\tDS\t0002\n");
 }
 
+// An enumerator can be used by the ones after it in the same list.
+TEST_F(GrammarTest, EnumeratorsAreKnownToTheEnumeratorsAfterThem)
+{
+    EXPECT_EQ(parse("enum { A = 1, B = A + 2, C }; int x[B]; enum e { D = C * 2, E = D } v;"), 0);
+    const std::vector<std::pair<std::string, int>> expected = {{"A", 1}, {"B", 3}, {"C", 4}, {"D", 8}, {"E", 8}};
+    for (const auto& [name, number] : expected) {
+        symbol* s = findSymbol(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->level, 0) << name;
+        EXPECT_EQ(s->etype->sclass, SC_LITERAL) << name;
+        EXPECT_EQ(s->etype->v.v_int, number) << name;
+    }
+    EXPECT_EQ(mapText(dataMap), "_x:\tDS\t0006\n_v:\tDS\t0002\n");
+    EXPECT_EQ(messageCount(1), 0);
+    EXPECT_EQ(errors(), 0) << listingText();
+}
+
 // Tags have their own name space: an enumeration tag named like a
 // variable leaves the variable as it was.
 TEST_F(GrammarTest, EnumerationTagsLeaveVariablesOfTheSameNameAlone)
