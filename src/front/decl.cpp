@@ -323,8 +323,13 @@ structdef* anonymousTag()
 structdef* namedTag(symbol* tag)
 {
     auto* known = static_cast<structdef*>(hashFind(structTable, nullptr, tag->name));
-    if (known != nullptr)
+    if (known != nullptr) {
+        // Only the name was wanted; every use of the tag would otherwise
+        // keep a symbol record for good.
+        if ((tag->flags & redecl) == 0)
+            freeSymbol(tag);
         return known;
+    }
     structdef* sd = newStructdef(tag->name);
     sd->level = static_cast<unsigned char>(blockLevel);
     hashInsert(structTable, sd, sd->tag, blockLevel);

@@ -241,6 +241,22 @@ TEST_F(GrammarTest, UsesOfAnEnumerationTagTakeOneSymbolEach)
     EXPECT_EQ(symbolsFor(20) - ten, 10);
 }
 
+// Likewise the tag's name in a use of a structure type.
+TEST_F(GrammarTest, UsesOfAStructureTagTakeOneSymbolEach)
+{
+    auto symbolsFor = [this](int uses) {
+        restart();
+        std::string text = "struct s { int a; };";
+        for (int i = 0; i < uses; ++i)
+            text += " struct s v" + std::to_string(i) + ";";
+        const int before = symbolPool.top();
+        EXPECT_EQ(parse(text), 0);
+        return before - symbolPool.top();
+    };
+    const int ten = symbolsFor(10);
+    EXPECT_EQ(symbolsFor(20) - ten, 10);
+}
+
 // A constant expression's value is wanted whatever operator is on top: an
 // unused multiply, remainder, negation or complement would be dropped as
 // having no side effect and leave its first operand as the value.
