@@ -94,6 +94,15 @@ void compileBlock(expr* b)
 {
     int regsAvail = 0;
     if (declaresRegister(b->s1.sym)) {
+        // Inside the dry run of an enclosing block this block is compiled
+        // once, silently, with no registers: exactly what its own dry run
+        // would count.  Compiling the block itself (not a copy of it) also
+        // uses up its declarations and leaves, which a copy left behind.
+        if (suppressDepth > 0) {
+            listingPad = b->level;
+            compileBlockBody(b, 0);
+            return;
+        }
         ++suppressDepth;
         if (b->level == 1)
             clearRegUse();

@@ -1,6 +1,7 @@
 // Parameters and the locals of blocks: overlay cells with their origin
 // lines, stack offsets of parameters and locals, the register dry run,
 // initialisers of locals and of static locals, and the end of scopes.
+#include <array>
 #include <string>
 
 #include "code/code.h"
@@ -261,6 +262,27 @@ TEST_F(Frames, InitialisersOfLocalsGoBackToTheirPool)
     };
     const int one = freeAfter(1);
     EXPECT_EQ(freeAfter(8), one);
+}
+
+// A block with register variables inside another one is compiled once
+// silently within the outer block's dry run: the copies that pass makes
+// (declarations, identifiers) go back to their pools.
+TEST_F(Frames, NestedRegisterBlocksGiveBackTheirCopies)
+{
+    auto freeAfter = [this](int functions) {
+        std::string source;
+        for (int k = 0; k < functions; ++k)
+            source += "void f" + std::to_string(k) + "() { register int r; { register char c; int b; c; b; } r; }\n";
+        restart();
+        compile(source + "void main() {}\n");
+        return std::array{symbolPool.top(), valuePool.top(), linkPool.top()};
+    };
+    const auto one = freeAfter(1);
+    const auto two = freeAfter(2);
+    // What stays per function is its own symbol and type (two links).
+    EXPECT_EQ(one[0] - two[0], 1);
+    EXPECT_EQ(one[1] - two[1], 0);
+    EXPECT_EQ(one[2] - two[2], 2);
 }
 
 #ifndef NDEBUG
