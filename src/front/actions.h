@@ -28,7 +28,9 @@ void compileDefinition(expr* function);
 // the trees for tests).
 extern void (*definitionHook)(expr* function);
 // A definition with declaration specifiers (message 20 when the name was
-// declared before as something other than a function).
+// declared before as something other than a function), or without them
+// (`specs` none).  A dropped declarator (old-style parameters) drops the
+// definition.
 expr* defineFunction(link* specs, symbol* declarator, expr* body);
 // Old-style declarations before a body: message 8, the body stands.
 expr* bodyAfterDeclarations(symbol* declarations, expr* body);

@@ -74,6 +74,8 @@ expr* defineFunction(link* specs, symbol* declarator, expr* body)
         freeExpr(body);
         return nullptr;
     }
+    if (specs == nullptr)   // a definition without declaration specifiers
+        return functionNode(declarator, body);
     if ((declarator->flags & redecl) != 0) {
         // The earlier declaration's record has its type: the definition's
         // own specifiers are not needed.

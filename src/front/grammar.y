@@ -165,7 +165,7 @@ external_declaration
     ;
 
 function_definition
-    : declarator function_body              { $$ = functionNode($1, $2); }
+    : declarator function_body              { $$ = defineFunction(nullptr, $1, $2); }
     | declaration_specifiers declarator function_body
                                             { $$ = defineFunction($1, $2, $3); }
     ;

@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         Diagnosis{"xdata at 0x100 void z;", 67, &xdataMap, "?SORG?0\tEQU\t$\n\tORG\t00100H\n\tORG\t?SORG?0\n"},
         Diagnosis{"int v; int v() { }", 20, &dataMap, "_v:\tDS\t0002\n"},
         Diagnosis{"int f(a, b) { }", 8, &dataMap, ""},
+        // without declaration specifiers the dropped definition is no function
+        Diagnosis{"f(a, b) { }", 8, &dataMap, ""},
         Diagnosis{"int g() int a; { }", 8, &dataMap, ""}));
 
 // A definition that reuses its prototype's record, or that is dropped,
