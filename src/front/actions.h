@@ -140,6 +140,11 @@ expr* continueStatement();
 expr* breakStatement();
 expr* returnStatement(expr* e);
 
+// Gives back the label symbols made for the statements of the function
+// just compiled (after its tree has been released) and empties the label
+// stacks.
+void releaseStatementLabels();
+
 // ---- State ----
 
 // Empties the label stacks, restarts the label counters and forgets the

@@ -65,6 +65,7 @@ void compileDefinition(expr* function)
         definitionHook(function);
     freeValueList(genExpr(function));
     freeExpr(function);
+    releaseStatementLabels();
 }
 
 expr* defineFunction(link* specs, symbol* declarator, expr* body)

@@ -53,6 +53,32 @@ LabelStack elseStack;
 LabelStack switchStack;
 LabelStack doStack;
 
+// The label symbols made for the statements of the function being read.
+// The trees only lend them out, so they are given back here once the
+// function has been compiled; without that every if, loop and switch
+// would keep its labels' records to the end of the run.
+class LabelRecords {
+public:
+    void add(symbol* label)
+    {
+        if (count_ < kSymbolPoolSize)
+            labels_[count_++] = label;
+    }
+    void releaseAll()
+    {
+        for (int i = 0; i < count_; ++i)
+            freeSymbol(labels_[i]);
+        count_ = 0;
+    }
+    void forget() { count_ = 0; }
+
+private:
+    symbol* labels_[kSymbolPoolSize] = {};
+    int count_ = 0;
+};
+
+LabelRecords labelRecords;
+
 int elseCount = 0;
 int elseBreakCount = 0;
 int switchCount = 0;
@@ -75,7 +101,17 @@ symbol* newLabel(const char* format, int number)
 {
     char text[kNameSize];
     std::snprintf(text, sizeof text, format, number);
-    return newSymbol(text, blockLevel);
+    symbol* label = newSymbol(text, blockLevel);
+    labelRecords.add(label);
+    return label;
+}
+
+// A label symbol of a text made already.
+symbol* textLabel(const char* text)
+{
+    symbol* label = newSymbol(text, blockLevel);
+    labelRecords.add(label);
+    return label;
 }
 
 expr* jumpTo(symbol* label)
@@ -187,13 +223,13 @@ expr* forMark(expr* init, expr* condition, expr* step)
     expr* node = newNode(FOR, init, nullptr);
     const int number = forCount;
     std::snprintf(node->name2, sizeof node->name2, "_fortest_%d", number);
-    node->s5.node = labelNode(newSymbol(node->name2, blockLevel), nullptr);
+    node->s5.node = labelNode(textLabel(node->name2), nullptr);
     std::snprintf(node->name3, sizeof node->name3, "_forbrk_%d", number);
-    symbol* exit = newSymbol(node->name3, blockLevel);
+    symbol* exit = textLabel(node->name3);
     breakStack.push(exit);
     node->s6.node = labelNode(exit, nullptr);
     std::snprintf(node->name1, sizeof node->name1, "_forcont_%d", number);
-    symbol* cont = newSymbol(node->name1, blockLevel);
+    symbol* cont = textLabel(node->name1);
     continueStack.push(cont);
     node->s4.node = labelNode(cont, nullptr);
     ++forCount;
@@ -241,8 +277,18 @@ expr* returnStatement(expr* e)
     return newNode(RETURN, nullptr, markUsed(e));
 }
 
+void releaseStatementLabels()
+{
+    labelRecords.releaseAll();
+    // Balanced statements leave the stacks empty; whatever a syntax error
+    // left on them belongs to the function just released.
+    for (LabelStack* stack : {&continueStack, &breakStack, &elseStack, &switchStack, &doStack})
+        stack->clear();
+}
+
 void resetGrammarState()
 {
+    labelRecords.forget();   // their pool is made anew
     for (LabelStack* stack : {&continueStack, &breakStack, &elseStack, &switchStack, &doStack})
         stack->clear();
     elseCount = elseBreakCount = switchCount = whileCount = doCount = forCount = 0;

@@ -8,6 +8,7 @@
 #include "driver/diag.h"
 #include "expr/expr.h"
 #include "grammar_fixture.h"
+#include "symt/symt.h"
 
 namespace vantor {
 namespace {
@@ -217,6 +218,25 @@ TEST_F(GrammarTest, EmptyInputIsASyntaxError)
 {
     EXPECT_EQ(parse(""), 1);
     EXPECT_EQ(errors(), 1);
+}
+
+// The labels made for the statements of a function are given back once it
+// has been compiled: functions full of loops keep no more symbols than
+// empty ones (a long program would otherwise run out of symbol records).
+TEST_F(GrammarTest, StatementLabelsGoBackAfterTheirFunction)
+{
+    auto symbolsFor = [this](int functions, const std::string& body) {
+        restart();
+        std::string text;
+        for (int i = 0; i < functions; ++i)
+            text += "void f" + std::to_string(i) + "() { " + body + " }";
+        const int before = symbolPool.top();
+        parse(text);
+        return before - symbolPool.top();
+    };
+    const std::string loops = "if (1) ; else ; if (1) ; while (1) { break; continue; } do ; while (1);"
+                              " for (;;) ; switch (1) ;";
+    EXPECT_EQ(symbolsFor(20, loops) - symbolsFor(10, loops), symbolsFor(20, "") - symbolsFor(10, ""));
 }
 
 // In "int a[((...(1)...))];" the stack holds state 0, the specifiers, the
