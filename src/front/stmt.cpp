@@ -8,6 +8,7 @@
 #include "expr/expr.h"
 #include "front/actions.h"
 #include "front/front.h"
+#include "symt/hasht.h"
 #include "symt/symt.h"
 #include "val/val.h"
 
@@ -66,8 +67,11 @@ public:
     }
     void releaseAll()
     {
-        for (int i = 0; i < count_; ++i)
+        for (int i = 0; i < count_; ++i) {
+            // A function that was not compiled leaves its labels filed.
+            hashDelete(labelTable, labels_[i], labels_[i]->name);
             freeSymbol(labels_[i]);
+        }
         count_ = 0;
     }
     void forget() { count_ = 0; }

@@ -8,6 +8,7 @@
 #include "driver/diag.h"
 #include "expr/expr.h"
 #include "grammar_fixture.h"
+#include "symt/hasht.h"
 #include "symt/symt.h"
 
 namespace vantor {
@@ -237,6 +238,11 @@ TEST_F(GrammarTest, StatementLabelsGoBackAfterTheirFunction)
     const std::string loops = "if (1) ; else ; if (1) ; while (1) { break; continue; } do ; while (1);"
                               " for (;;) ; switch (1) ;";
     EXPECT_EQ(symbolsFor(20, loops) - symbolsFor(10, loops), symbolsFor(20, "") - symbolsFor(10, ""));
+    // a definition that is dropped leaves none of its labels filed
+    restart();
+    EXPECT_EQ(parse("int v; int v() { while (1) ; }"), 0);
+    EXPECT_EQ(hashFind(labelTable, nullptr, "_whiletst_0"), nullptr);
+    EXPECT_EQ(hashFind(labelTable, nullptr, "_whilebrk_0"), nullptr);
 }
 
 // In "int a[((...(1)...))];" the stack holds state 0, the specifiers, the
