@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "symt/lists.h"
 #include "symt/symt.h"
 #include "val/val.h"
 
@@ -61,14 +62,7 @@ symbol* copySymbolList(const symbol* s)
 
 symbol* reverseSymbolList(symbol* s)
 {
-    symbol* reversed = nullptr;
-    while (s != nullptr) {
-        symbol* next = s->next;
-        s->next = reversed;
-        reversed = s;
-        s = next;
-    }
-    return reversed;
+    return reverseList(s);
 }
 
 } // namespace vantor

@@ -1,6 +1,7 @@
 // Initializer lists: copies, reversal and the first expression of an
 // initializer.
 #include "expr/expr.h"
+#include "symt/lists.h"
 #include "val/val.h"
 
 namespace vantor {
@@ -25,14 +26,7 @@ initList* copyInitList(const initList* l)
 
 initList* reverseInitList(initList* l)
 {
-    initList* reversed = nullptr;
-    while (l != nullptr) {
-        initList* next = l->next;
-        l->next = reversed;
-        reversed = l;
-        l = next;
-    }
-    return reversed;
+    return reverseList(l);
 }
 
 expr* initFirstExpr(initList* l)

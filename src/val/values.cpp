@@ -2,6 +2,7 @@
 // of another value, and the reversal of value lists.
 #include "expr/expr.h"
 #include "mem/mem.h"
+#include "symt/lists.h"
 #include "symt/symt.h"
 #include "val/val.h"
 
@@ -69,14 +70,7 @@ value* copyValue(const value* v)
 
 value* reverseValueList(value* v)
 {
-    value* reversed = nullptr;
-    while (v != nullptr) {
-        value* next = v->next;
-        v->next = reversed;
-        reversed = v;
-        v = next;
-    }
-    return reversed;
+    return reverseList(v);
 }
 
 value* reverseWithType(value* v)
