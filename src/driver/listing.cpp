@@ -137,7 +137,10 @@ void echoSource(int line, std::FILE* out)
     if (suppressDepth > 0)
         return;
     copyListing(line);
-    for (int i = 0; i < echoCount && i < line; ++i) {
+    // Every pending line numbered up to `line`, whatever its slot: the
+    // preprocessor's first marker takes a slot under line 1, so slot
+    // indices run one ahead of the line numbers until the first flush.
+    for (int i = 0; i < echoCount; ++i) {
         EchoSlot& slot = echoSlots[i];
         if (slot.printed || slot.line > line)
             continue;

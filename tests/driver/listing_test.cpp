@@ -144,6 +144,20 @@ TEST_F(Tracker, EchoSourceWritesEachLineOnceUpToItsLine)
     EXPECT_EQ(code(), numberedLines(7, 8, ";"));
 }
 
+// The preprocessor's first line is a marker; it takes a slot of its own
+// under line 1, so slot i holds line i from then on.  Asking for line L
+// still writes line L.
+TEST_F(Tracker, EchoSourceReachesItsLineBehindTheMarkerSlot)
+{
+    trackText("#line 1 \"standard input\"\n");
+    lineNumber = 1;   // what the marker sets for the line after it
+    trackText(numberedLines(1, 4));
+    echoSource(2, out_);
+    EXPECT_EQ(out(), ";#line 1 \"standard input\"\n" + numberedLines(1, 2, ";"));
+    echoSource(4, out_);
+    EXPECT_EQ(out(), ";#line 1 \"standard input\"\n" + numberedLines(1, 4, ";"));
+}
+
 TEST_F(Tracker, SuppressionStopsEchoAndListing)
 {
     source(numberedLines(1, 4));

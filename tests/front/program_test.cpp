@@ -60,6 +60,26 @@ TEST(Listing, ASourceWithoutFinalNewlineIsCopiedWhole)
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
+// The first function's line is echoed ahead of its header, once, and its
+// local's line inside its code.
+TEST(Echo, LinesOfTheFirstFunctionPrecedeItsCode)
+{
+    ScratchDir dir;
+    const RunResult run = compile(dir, "echo.c", "int g;\nvoid main()\n{\n    int a;\n}\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string code = dir.read("echo.A51");
+    const std::size_t line = code.find(";void main()\n");
+    const std::size_t header = code.find(";Function _main\n");
+    const std::size_t local = code.find(";    int a;\n");
+    const std::size_t label = code.find("_main:\n");
+    ASSERT_NE(line, std::string::npos) << code;
+    ASSERT_NE(local, std::string::npos) << code;
+    EXPECT_LT(line, header) << code;
+    EXPECT_LT(header, label) << code;
+    EXPECT_LT(label, local) << code;
+    EXPECT_EQ(code.find(";void main()\n", line + 1), std::string::npos) << code;
+}
+
 TEST(Limits, AStringLiteralLongerThanTheBufferIsFatal)
 {
     ScratchDir dir;
