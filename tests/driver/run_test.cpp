@@ -136,6 +136,18 @@ TEST(Preprocessor, FailureReportsMessage77AndGoesOn)
     EXPECT_EQ(run.status, 1);   // an error was reported
 }
 
+// The caret stands under the last character of the token in the listing,
+// which copies the source with its tabs: "\tint" ends in column 11.
+TEST(SyntaxError, CaretColumnCountsTheSourcesTabs)
+{
+    ScratchDir dir;
+    dir.write("tab.c", "void f()\n{\n\tint b\n\tint c;\n}\nvoid main() {}\n");
+    const RunResult run = vantor(dir, {"tab.c"});
+    EXPECT_EQ(run.status, 1);
+    const std::string caret = "\tint c; \n\n" + std::string(10, ' ') + "^\nsyntax error : token -> int\n";
+    EXPECT_NE(dir.read("tab.L51").find(caret), std::string::npos) << dir.read("tab.L51");
+}
+
 TEST(Preprocessor, CallersEnvironmentReachesIt)
 {
     // GNU cpp reads extra include folders from CPATH: the include is only

@@ -63,6 +63,23 @@ int main(int argc, char** argv)
         argvCpp.push_back(arg.data());
     argvCpp.push_back(nullptr);
 
+    // The source is kept (the rewriter gives main-file lines back with
+    // their own blanks) and handed to cpp from a temporary copy.
+    std::string source;
+    std::FILE* copy = std::tmpfile();
+    if (copy == nullptr) {
+        std::perror("vantor-cpp: tmpfile");
+        return 1;
+    }
+    char chunk[8192];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
+        source.append(chunk, got);
+    if (std::fwrite(source.data(), 1, source.size(), copy) != source.size() || std::fflush(copy) != 0) {
+        std::perror("vantor-cpp: tmpfile");
+        return 1;
+    }
+    std::rewind(copy);
+
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         std::perror("vantor-cpp: pipe");
@@ -70,6 +87,7 @@ int main(int argc, char** argv)
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ::fileno(copy), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
@@ -77,6 +95,7 @@ int main(int argc, char** argv)
     const int started = ::posix_spawnp(&child, "cpp", &actions, nullptr, argvCpp.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
+    std::fclose(copy);
     if (started != 0) {
         std::fprintf(stderr, "vantor-cpp: cannot run cpp\n");
         ::close(pipeEnds[0]);
@@ -85,6 +104,7 @@ int main(int argc, char** argv)
 
     std::FILE* in = ::fdopen(pipeEnds[0], "r");
     vantorcpp::OutputRewriter rewriter;
+    rewriter.source(source);
     std::fputs(rewriter.start().c_str(), stdout);
     std::string line;
     for (int c = std::fgetc(in);; c = std::fgetc(in)) {

@@ -2,6 +2,8 @@
 #include "rewrite.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 
 namespace vantorcpp {
 
@@ -35,7 +37,45 @@ bool parseMarker(std::string_view text, std::string_view& number, std::string_vi
     return true;
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The text with every run of blanks as one space and none at either end.
+std::string squeezeBlanks(std::string_view text)
+{
+    std::string out;
+    bool blank = false;
+    for (const char c : text) {
+        if (isSpace(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty())
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
+
+void OutputRewriter::source(std::string_view text)
+{
+    sourceLines_.clear();
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view one = text.substr(0, end);
+        if (!one.empty() && one.back() == '\r')
+            one.remove_suffix(1);
+        sourceLines_.emplace_back(one);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+}
 
 std::string OutputRewriter::start()
 {
@@ -50,6 +90,8 @@ std::string OutputRewriter::line(std::string_view text)
     std::string_view number;
     std::string_view file;
     if (parseMarker(text, number, file)) {
+        const long n = file == "<stdin>" ? std::strtol(std::string(number).c_str(), nullptr, 10) : 0;
+        mainLine_ = n > 0 && n < INT_MAX ? static_cast<int>(n) : 0;
         if (file == "<built-in>" || file == "<command-line>" || number == "0")
             return {};
         std::string marker = "#line ";
@@ -64,6 +106,16 @@ std::string OutputRewriter::line(std::string_view text)
         lastMarker_ = marker;
         return marker;
     }
+    // The source's own line when cpp changed nothing but its blanks.
+    std::string_view own = text;
+    if (mainLine_ > 0) {
+        const auto at = static_cast<std::size_t>(mainLine_ - 1);
+        if (!text.empty() && at < sourceLines_.size() && !text.starts_with("#") &&
+            squeezeBlanks(sourceLines_[at]) == squeezeBlanks(text))
+            own = sourceLines_[at];
+        ++mainLine_;
+    }
+    text = own;
     if (text.empty() && afterMarker_) {
         ++pendingBlanks_;
         return {};

@@ -26,6 +26,14 @@ TEST(Preprocessor, DefineExpandsAndMainFileKeepsItsLines)
     EXPECT_EQ(preprocess(dir, "int b = M;\n", {"-DM=7"}).out, "#line 1 \"standard input\"\nint b = 7;\n");
 }
 
+TEST(Preprocessor, TabsAndRunsOfBlanksOfTheMainFileStay)
+{
+    ScratchDir dir;
+    const RunResult run = preprocess(dir, "int\tx;\n\t\tchar   c;\n#define N 5\n\tint a[N];\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "#line 1 \"standard input\"\nint\tx;\n\t\tchar   c;\n\n int a[5];\n");
+}
+
 TEST(Preprocessor, NoHostMacros)
 {
     ScratchDir dir;

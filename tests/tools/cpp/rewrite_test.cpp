@@ -52,6 +52,31 @@ TEST(RewriteStart, FirstLineNamesTheMainFileOnce)
     EXPECT_EQ(r.line("# 1 \"<stdin>\""), "#line 1 \"standard input\"\n");
 }
 
+// cpp writes every run of blanks as one space and indents a line with one
+// space per source byte; a main-file line that differs from its source line
+// only in those blanks is given back as the source wrote it (tabs, runs of
+// blanks), so that columns match the listing.  Any other difference (a
+// macro, a comment, a directive) keeps cpp's text; lines of other files
+// are left alone.
+TEST(RewriteSource, MainFileLinesKeepTheSourcesBlanks)
+{
+    OutputRewriter r;
+    r.source("int\tx;\n\t\tchar  c; \n#define N 5\nint a[N];\nint /* c */ y;\r\n\tint\tz;\r\n");
+    r.start();
+    EXPECT_EQ(r.line("# 1 \"<stdin>\""), "");
+    EXPECT_EQ(r.line("int x;"), "int\tx;\n");
+    EXPECT_EQ(r.line("  char c;"), "\t\tchar  c; \n");
+    EXPECT_EQ(r.line(""), "\n");
+    EXPECT_EQ(r.line("int a[5];"), "int a[5];\n");
+    EXPECT_EQ(r.line("int y;"), "int y;\n");
+    EXPECT_EQ(r.line(" int z;"), "\tint\tz;\n");
+    EXPECT_EQ(r.line("# 1 \"h.h\" 1"), "#line 1 \"h.h\"\n");
+    EXPECT_EQ(r.line("int x;"), "int x;\n");
+    EXPECT_EQ(r.line("# 2 \"<stdin>\" 2"), "#line 2 \"standard input\"\n");
+    EXPECT_EQ(r.line(" char c;"), "\t\tchar  c; \n");
+    EXPECT_EQ(r.line("x"), "x\n");   // line 3 is the #define
+}
+
 TEST(CppArguments, OptionsMapToGnuCpp)
 {
     const auto args = vantorcpp::cppArguments({"-DDEBUG", "-DN=3", "-Iinc", "-Ysys", "-Bx"}, "/p/include");
