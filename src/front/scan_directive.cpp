@@ -83,6 +83,11 @@ void lineMarker(std::string_view line)
         inMainFile = true;
         lineNumber = counter;
     } else {
+        // The marker that enters an included file stands in place of the
+        // #include line, which counted already: the included text keeps
+        // that line's number rather than the next one's.
+        if (inMainFile && lineNumber > 1)
+            --lineNumber;
         inMainFile = false;
     }
 }

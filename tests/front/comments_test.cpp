@@ -69,10 +69,11 @@ TEST_F(ScannerTest, CommentTextIsNotTrackedButItsNewlinesCount)
 
 TEST_F(ScannerTest, IncludedCommentLinesAreNotCounted)
 {
-    // Only the text of the main file moves the line counter.
+    // Only the text of the main file moves the line counter; the included
+    // text keeps the number of the line its marker stands on.
     const std::vector<Token> tokens = scan("#line 1 \"x.h\"\n/*\n\n*/a\n#line 9 \"standard input\"\nb");
     ASSERT_EQ(tokens.size(), 2u);
-    EXPECT_EQ(tokens[0].line, 2);
+    EXPECT_EQ(tokens[0].line, 1);
     EXPECT_EQ(tokens[1].line, 9);
 }
 

@@ -46,6 +46,19 @@ TEST_F(Markers, AnIncludedFileStopsTheLineCount)
     EXPECT_EQ(places.at("b"), std::make_pair(3, true));
 }
 
+// The included text stands where its #include stood: its tokens carry
+// the #include's line, for messages and for how far the listing is copied.
+TEST_F(Markers, IncludedLinesCarryTheLineOfTheirInclude)
+{
+    dir_.write("inc.h", "int i;\n");
+    dir_.write("outer.h", "int o;\n#include \"inc.h\"\nint p;\n");
+    const auto places = placesOf(scan(preprocess(dir_.path(), "int a;\n\n#include \"outer.h\"\nint b;\n")));
+    EXPECT_EQ(places.at("o"), std::make_pair(3, false));
+    EXPECT_EQ(places.at("i"), std::make_pair(3, false));
+    EXPECT_EQ(places.at("p"), std::make_pair(3, false));
+    EXPECT_EQ(places.at("b"), std::make_pair(4, true));
+}
+
 // Lines of the included file go into the slot after the last main-file
 // line and are overwritten by the next one; the marker lines themselves
 // are main-file lines of the echo.
@@ -78,7 +91,7 @@ TEST_F(ScannerTest, MarkersWithoutNameOrNumber)
 {
     auto places = placesOf(scan("#line 7\na\n#line 1 \"x.h\"\n#line 30\nb\n"));
     EXPECT_EQ(places.at("a"), std::make_pair(7, true));
-    EXPECT_EQ(places.at("b"), std::make_pair(9, false));
+    EXPECT_EQ(places.at("b"), std::make_pair(8, false));   // the line of the x.h marker
     places = placesOf(scan("a\n#line\n#line \"x.h\"\nb\n"));
     EXPECT_EQ(places.at("b"), std::make_pair(4, true));
     // At most 11 digits are read; a number beyond the counter's range

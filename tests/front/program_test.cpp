@@ -80,6 +80,19 @@ TEST(Echo, LinesOfTheFirstFunctionPrecedeItsCode)
     EXPECT_EQ(code.find(";void main()\n", line + 1), std::string::npos) << code;
 }
 
+// A declaration of an included file is allocated under the #include's
+// line, so the listing is not copied past the line after it before a
+// syntax error on that line is listed.
+TEST(Listing, ACaretAfterAnIncludeFollowsItsOwnLine)
+{
+    ScratchDir dir;
+    dir.write("h.h", "int h;\n");
+    compile(dir, "inc.c", "int a;\n#include \"h.h\"\nint b c;\nvoid main() {}\n");
+    EXPECT_NE(dir.read("inc.L51").find("int b c; \n\n      ^\nsyntax error : token -> c\nvoid main() {} \n"),
+              std::string::npos)
+        << dir.read("inc.L51");
+}
+
 TEST(Limits, AStringLiteralLongerThanTheBufferIsFatal)
 {
     ScratchDir dir;
