@@ -35,6 +35,15 @@ int linePosition = 0;
 int listingLines = 0;
 bool listingAtEnd = false;
 
+// Brings the listing through line `line` + 1, but never past the line
+// being scanned: the preprocessor's first marker is stored under line 1
+// before any of line 1 is read, and the library routines are declared
+// under line 1 before scanning starts.
+void advanceListing(int line)
+{
+    copyListing(std::min(line, lineNumber - 1));
+}
+
 // Moves the unprinted slots down over the printed ones, keeping their order.
 void dropPrintedSlots()
 {
@@ -47,11 +56,12 @@ void dropPrintedSlots()
 }
 
 // Writes every unprinted slot into the code space and empties the slots.
-// The listing follows through the highest line written.
+// The listing follows through the line being scanned, whether or not its
+// lines were pending (so that a syntax error's caret is listed under its
+// own line).
 void writePendingSlots()
 {
     std::FILE* out = codeMap != nullptr ? codeMap->oFile : nullptr;
-    int lastLine = -1;
     for (int i = 0; i < echoCount; ++i) {
         EchoSlot& slot = echoSlots[i];
         if (slot.printed)
@@ -59,10 +69,8 @@ void writePendingSlots()
         if (out != nullptr)
             std::fprintf(out, ";%s", slot.text);
         slot.printed = 1;
-        lastLine = std::max(lastLine, slot.line);
     }
-    if (lastLine >= 0)
-        copyListing(lastLine);
+    advanceListing(lineNumber - 1);
     echoCount = 0;
 }
 
@@ -136,7 +144,7 @@ void echoSource(int line, std::FILE* out)
 {
     if (suppressDepth > 0)
         return;
-    copyListing(line);
+    advanceListing(line);
     // Every pending line numbered up to `line`, whatever its slot: the
     // preprocessor's first marker takes a slot under line 1, so slot
     // indices run one ahead of the line numbers until the first flush.

@@ -33,7 +33,8 @@ void trackText(std::string_view text);
 // Writes every pending line up to `line` as a comment into `out`.
 void echoSource(int line, std::FILE* out);
 // Writes every pending line into the code space and advances the listing
-// through the last line written (copyListing with that line).
+// through the line being scanned.  Neither this nor echoSource copies the
+// listing past the line being scanned.
 void flushSourceEcho();
 // Brings the listing copy through source line `line` + 1.
 void copyListing(int line);

@@ -148,6 +148,18 @@ TEST(SyntaxError, CaretColumnCountsTheSourcesTabs)
     EXPECT_NE(dir.read("tab.L51").find(caret), std::string::npos) << dir.read("tab.L51");
 }
 
+// Nothing is copied into the listing ahead of the first line before
+// scanning starts: a syntax error on line 1 is listed right after it.
+TEST(SyntaxError, OnTheFirstLineIsListedRightAfterIt)
+{
+    ScratchDir dir;
+    dir.write("first.c", "int a b;\nint c;\nvoid main() {}\n");
+    const RunResult run = vantor(dir, {"first.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("first.L51").rfind("int a b; \n\n      ^\nsyntax error : token -> b\nint c; \n", 0), 0u)
+        << dir.read("first.L51");
+}
+
 TEST(Preprocessor, CallersEnvironmentReachesIt)
 {
     // GNU cpp reads extra include folders from CPATH: the include is only
