@@ -63,7 +63,11 @@ int compile(int argc, char** argv, char** envp)
     initExpr();
     declareLibraryRoutines();
     initCode();
+    // A parse that stops on an error never meets the end of the input:
+    // the end-of-input hook (run once) still completes the listing and
+    // writes what was compiled.
     parseProgram();
+    endOfInput();
     closeOutputs();
     // Errors make the run fail for make and build scripts; the output files
     // are still written.  Warnings alone keep status 0.

@@ -160,6 +160,22 @@ TEST(SyntaxError, OnTheFirstLineIsListedRightAfterIt)
         << dir.read("first.L51");
 }
 
+// A syntax error at the start of a file-scope declaration stops the parse
+// before the end of the input: the listing still holds the whole source and
+// the assembly file what was compiled, laid out to its END.
+TEST(SyntaxError, ThatStopsTheParseKeepsListingAndOutput)
+{
+    ScratchDir dir;
+    dir.write("stop.c", "int a;\n) int b;\nvoid main() {}\n");
+    const RunResult run = vantor(dir, {"stop.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("stop.L51").find("int a; \n) int b; \n\n^\nsyntax error : token -> )\nvoid main() {} \n"), 0u)
+        << dir.read("stop.L51");
+    const std::string code = dir.read("stop.A51");
+    EXPECT_NE(code.find("_a:"), std::string::npos) << code;
+    EXPECT_NE(code.find("\tEND\n"), std::string::npos) << code;
+}
+
 TEST(Preprocessor, CallersEnvironmentReachesIt)
 {
     // GNU cpp reads extra include folders from CPATH: the include is only
