@@ -27,13 +27,23 @@ std::string selfPath(const char* argv0)
     return argv0 != nullptr ? argv0 : "";
 }
 
-void closeOutputs()
+// Closes the assembly file and the listing; false (after saying which on
+// standard error) when either could not be written in full.
+bool closeOutputs()
 {
-    for (std::FILE* file : {asmFile, listingFile}) {
-        if (file != stdout)
-            std::fclose(file);
+    bool written = true;
+    const std::string listingName = outputName.substr(0, outputName.find('.')) + ".L51";
+    for (const auto& [file, name] : {std::pair{asmFile, outputName}, std::pair{listingFile, listingName}}) {
+        if (file == stdout)
+            continue;
+        const bool failed = std::ferror(file) != 0;
+        if (std::fclose(file) != 0 || failed) {
+            std::fprintf(stderr, "vantor: writing '%s' failed\n", name.c_str());
+            written = false;
+        }
     }
     asmFile = listingFile = stdout;
+    return written;
 }
 
 } // namespace
@@ -68,7 +78,8 @@ int compile(int argc, char** argv, char** envp)
     // writes what was compiled.
     parseProgram();
     endOfInput();
-    closeOutputs();
+    if (!closeOutputs())
+        return 1;
     // Errors make the run fail for make and build scripts; the output files
     // are still written.  Warnings alone keep status 0.
     return errorCount > 0 ? 1 : 0;

@@ -2,6 +2,8 @@
 // preprocessor step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "process.h"
 
 using vantortest::RunResult;
@@ -121,6 +123,18 @@ TEST(Failures, UncreatableOutputReportsMessageFive)
     const RunResult run = vantor(dir, {"-ono/such/dir/out.A51", "hello.c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "hello.c(0): ERROR(  5) *** 'fopen' failed on file 'no/such/dir/out.A51'\n");
+}
+
+// An assembly file that cannot be written in full (here a full device)
+// fails the run instead of leaving a cut file behind with status 0.
+TEST(Failures, AnOutputThatCannotBeWrittenFailsTheRun)
+{
+    ScratchDir dir;
+    dir.write("hello.c", kProgram);
+    std::filesystem::create_symlink("/dev/full", dir.file("full.A51"));
+    const RunResult run = vantor(dir, {"-ofull.A51", "hello.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vantor: writing 'full.A51' failed\n"), std::string::npos) << run.err;
 }
 
 TEST(Preprocessor, FailureReportsMessage77AndGoesOn)
