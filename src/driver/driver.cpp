@@ -32,7 +32,6 @@ std::string selfPath(const char* argv0)
 bool closeOutputs()
 {
     bool written = true;
-    const std::string listingName = outputName.substr(0, outputName.find('.')) + ".L51";
     for (const auto& [file, name] : {std::pair{asmFile, outputName}, std::pair{listingFile, listingName}}) {
         if (file == stdout)
             continue;

@@ -29,6 +29,7 @@ extern int optIdataStart;       // -i<n>: indirect data start, -1 when not given
 extern std::string outputName;                 // -o<name>, else derived
 extern std::vector<std::string> libraryList;   // -l<name>, in order
 extern std::vector<std::string> cppArgs;       // preprocessor argument vector
+extern std::string listingName;                // outputName cut, plus ".L51"
 
 // Files of the compilation.
 extern char sourceName[kSourceNameSize];  // as typed, for message prefixes

@@ -26,6 +26,7 @@ int optIdataStart;
 std::string outputName;
 std::vector<std::string> libraryList;
 std::vector<std::string> cppArgs;
+std::string listingName;
 
 char sourceName[kSourceNameSize];
 std::FILE* sourceFile = stdin;
@@ -74,9 +75,22 @@ void closeFile(std::FILE*& file)
     std::exit(1);
 }
 
+// The name up to its first '.', past leading "./" and "../" steps, so
+// that ./hello.c gives ./hello and not an empty name (".A51").
 std::string cutAtDot(std::string_view name)
 {
-    return std::string(name.substr(0, name.find('.')));
+    std::size_t from = 0;
+    for (;;) {
+        const std::string_view rest = name.substr(from);
+        if (rest.starts_with("./"))
+            from += 2;
+        else if (rest.starts_with("../"))
+            from += 3;
+        else
+            break;
+    }
+    const std::size_t dot = name.find('.', from);
+    return std::string(name.substr(0, dot));
 }
 
 // A number as "%d" reads it: blanks, an optional sign, decimal digits up to
@@ -120,7 +134,7 @@ void takeSourceName(const char* name)
     if (asmFile == nullptr)
         cannotOpen(outputName);
 
-    const std::string listingName = cutAtDot(outputName) + ".L51";
+    listingName = cutAtDot(outputName) + ".L51";
     closeFile(listingFile);
     listingFile = std::fopen(listingName.c_str(), "w");
     if (listingFile == nullptr) {
@@ -199,6 +213,7 @@ void resetSettings()
     optXramStart = optXstackStart = optXstackPage = 0;
     optStackPointer = optDataStart = optIdataStart = -1;
     outputName.clear();
+    listingName.clear();
     libraryList.clear();
     cppArgs.assign({"-B"});
     sourceName[0] = '\0';

@@ -104,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Naming{{"dir.old/hello.c"}, {"dir.A51", "dir.L51"}, {"hello.A51"}},
                       Naming{{"-o", "out.asm", "hello.c"}, {"out.asm", "out.L51"}, {"hello.A51"}},
                       Naming{{"-oout", "hello.c"}, {"out", "out.L51"}, {"hello.A51"}},
-                      Naming{{"hello.c", "-o", "out.asm"}, {"hello.A51", "hello.L51"}, {"out.asm"}}));
+                      Naming{{"hello.c", "-o", "out.asm"}, {"hello.A51", "hello.L51"}, {"out.asm"}},
+                      // Leading "./" steps are not the name's first '.'.
+                      Naming{{"./hello.c"}, {"hello.A51", "hello.L51"}, {".A51", ".L51"}},
+                      Naming{{"./dir.old/../dir.old/hello.c"}, {"dir.A51", "dir.L51"}, {".A51"}},
+                      Naming{{"-o./out.asm", "hello.c"}, {"out.asm", "out.L51"}, {".L51"}}));
 
 TEST(Failures, MissingSourceReportsMessageFive)
 {
