@@ -24,16 +24,23 @@
 namespace vantor {
 namespace {
 
+// Settings, pools, maps and the instruction chain as at start-up: what the
+// temporaries and their spills need.
+void freshRegisters()
+{
+    resetSettings();
+    initSymt();
+    initHasht();
+    initValues();
+    initMemory();
+    initCode();
+}
+
 class Temps : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSettings();
-        initSymt();
-        initHasht();
-        initValues();
-        initMemory();
-        initCode();
+        freshRegisters();
         resetSpillStack();
         out_ = std::tmpfile();
         setCodeOutput(out_);
@@ -118,12 +125,7 @@ TEST_F(Temps, AllBusyPushesTheOldestSavedValue)
 TEST(TempsDeathTest, NothingToPushEndsTheCompilation)
 {
     auto exhaust = [] {
-        resetSettings();
-        initSymt();
-        initHasht();
-        initValues();
-        initMemory();
-        initCode();
+        freshRegisters();
         asmFile = std::tmpfile();
         listingFile = std::tmpfile();
         std::strcpy(sourceName, "t.c");
@@ -145,12 +147,7 @@ TEST(TempsDeathTest, OutputAtTheFatalEndIsWrittenOnce)
     ASSERT_GE(fd, 0);
     close(fd);
     auto exhaust = [&path] {
-        resetSettings();
-        initSymt();
-        initHasht();
-        initValues();
-        initMemory();
-        initCode();
+        freshRegisters();
         initExpr();
         asmFile = std::fopen(path, "w");
         listingFile = std::tmpfile();
