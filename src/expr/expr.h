@@ -108,6 +108,17 @@ value* genStatement(expr* n);
 // Resolves the value of an EX_VALUE leaf against the symbol table.
 value* leafValue(value* v);
 
+// ---- Statements (stmt_gen.cpp) ----
+
+// The label's line / a long jump to it (message 64 for a break or continue
+// outside any loop, 58 for a label the function does not define), both
+// "_" and the function's name in front of the label's text.
+void genLabel(expr* leaf);
+void genGoto(expr* leaf);
+// The value (none for a bare return) converted to the function's result
+// type and loaded into DPL, DPH and B, then the jump to the epilogue.
+void genReturn(value* v);
+
 // The operator handlers that genExpr dispatches to.  Each does its checks
 // and its both-constants path; operands of any other kind reach
 // `codeNotBuilt` until the operator code exists.

@@ -158,11 +158,10 @@ value* genStatement(expr* n)
     case WHILE: codeNotBuilt("the while statement"); return nullptr;
     case FOR: codeNotBuilt("the for statement"); return nullptr;
     case GOTO:
-        codeNotBuilt("the jump statement");
+        genGoto(n->left);
         return genExpr(n->right);
     case RETURN:
-        freeValueList(genExpr(n->right));
-        codeNotBuilt("the return statement");
+        genReturn(genExpr(n->right));
         return nullptr;
     case STMT_SEQ:
         freeValueList(genExpr(n->left));
@@ -170,7 +169,7 @@ value* genStatement(expr* n)
         return nullptr;
     case BLOCK: compileBlock(n); return nullptr;
     case LABEL:
-        codeNotBuilt("the label definition");
+        genLabel(n->left);
         return genExpr(n->right);
     default:
         return nullptr;
