@@ -92,7 +92,18 @@ struct ExprNode {
   int32_t lhs = -1;
   int32_t rhs = -1;
   int64_t value = 0;
+  int32_t depth = 1; // levels of the tree below and including this node
 };
+
+// Deepest expression tree, and deepest nesting of parentheses and unary
+// operators, that a line may hold: both the parser and the evaluator
+// recurse, so the bound keeps them far from the end of the stack.
+constexpr int kMaxExprDepth = 200;
+
+// Every value an expression computes lies within plus or minus this bound
+// (numbers are at most 32 bits); a result beyond it is an error, so no
+// later use of a value can overflow.
+constexpr int64_t kMaxExprValue = 0xFFFFFFFFLL;
 
 // The result of evaluating an expression in one pass.
 struct Value {
@@ -230,7 +241,8 @@ std::string_view kindName(SymKind k);
 bool isReservedWord(std::string_view upperName);
 
 // source.cpp: reads the main file and its includes into statements.
-bool loadSource(Program& p, const std::string& path);
+// False, with the reason in why, when the main file cannot be read.
+bool loadSource(Program& p, const std::string& path, std::string& why);
 void report(Program& p, Severity s, int stmt, std::string text);
 
 // parse.cpp: one source line into a statement (operands, expressions).

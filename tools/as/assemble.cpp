@@ -8,8 +8,9 @@ std::unique_ptr<Program> assembleFile(const std::string& path, Options options) 
   auto p = std::make_unique<Program>();
   p->options = std::move(options);
   addPredefined(*p);
-  if (!loadSource(*p, path)) {
-    report(*p, Severity::SV_ERROR, -1, "cannot open '" + path + "'");
+  std::string why;
+  if (!loadSource(*p, path, why)) {
+    report(*p, Severity::SV_ERROR, -1, why);
     return p;
   }
   layoutAndEmit(*p);

@@ -74,28 +74,31 @@ Value evalExpr(Program& p, const PassState& ps, int32_t e) {
   const int64_t x = a.v;
   const int64_t y = b.v;
   auto truth = [](bool c) { return c ? 0xFFFF : 0; };
-  // Wrapping arithmetic: no input can make the evaluator overflow.
-  const auto ux = static_cast<uint64_t>(x);
-  const auto uy = static_cast<uint64_t>(y);
+  // Operands lie within kMaxExprValue, so sums, differences, quotients and
+  // negations cannot overflow; products and left shifts are checked.
+  bool overflow = false;
   switch (n.op) {
-    case ExprOp::EX_NEG: r.v = static_cast<int64_t>(0 - ux); break;
+    case ExprOp::EX_NEG: r.v = -x; break;
     case ExprOp::EX_NOT: r.v = ~x & 0xFFFF; break;
     case ExprOp::EX_LOW: r.v = x & 0xFF; break;
     case ExprOp::EX_HIGH: r.v = (x >> 8) & 0xFF; break;
-    case ExprOp::EX_MUL: r.v = static_cast<int64_t>(ux * uy); break;
+    case ExprOp::EX_MUL: overflow = __builtin_mul_overflow(x, y, &r.v); break;
     case ExprOp::EX_DIV:
     case ExprOp::EX_MOD:
       if (y == 0) {
         r.error = "division by zero";
         return r;
       }
-      if (y == -1) r.v = n.op == ExprOp::EX_DIV ? static_cast<int64_t>(0 - ux) : 0;
-      else r.v = n.op == ExprOp::EX_DIV ? x / y : x % y;
+      r.v = n.op == ExprOp::EX_DIV ? x / y : x % y;
       break;
-    case ExprOp::EX_SHL: r.v = y < 0 || y > 63 ? 0 : static_cast<int64_t>(ux << y); break;
+    case ExprOp::EX_SHL:
+      if (y < 0 || y > 63 || x == 0) r.v = 0;
+      else if (y > 32) overflow = true;
+      else overflow = __builtin_mul_overflow(x, int64_t{1} << y, &r.v);
+      break;
     case ExprOp::EX_SHR: r.v = y < 0 || y > 63 ? 0 : x >> y; break;
-    case ExprOp::EX_ADD: r.v = static_cast<int64_t>(ux + uy); break;
-    case ExprOp::EX_SUB: r.v = static_cast<int64_t>(ux - uy); break;
+    case ExprOp::EX_ADD: r.v = x + y; break;
+    case ExprOp::EX_SUB: r.v = x - y; break;
     case ExprOp::EX_EQ: r.v = truth(x == y); break;
     case ExprOp::EX_NE: r.v = truth(x != y); break;
     case ExprOp::EX_LT: r.v = truth(x < y); break;
@@ -107,6 +110,10 @@ Value evalExpr(Program& p, const PassState& ps, int32_t e) {
     case ExprOp::EX_XOR: r.v = x ^ y; break;
     case ExprOp::EX_BITSEL: return bitSelect(x, y);
     default: break;
+  }
+  if (overflow || r.v > kMaxExprValue || r.v < -kMaxExprValue) {
+    r.v = 0;
+    r.error = "value out of range (more than 32 bits)";
   }
   return r;
 }

@@ -8,6 +8,8 @@
 // left behind.  Warnings keep the status 0.
 #include "as.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -35,10 +37,27 @@ std::string stem(const std::string& path) {
   return path.substr(0, dot);
 }
 
+// The text is in the file only once the stream has been flushed and closed
+// without error (a full disk fails at the close).
 bool writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
-  return static_cast<bool>(out);
+  out.close();
+  return !out.fail();
+}
+
+// A half-written output is removed, unless it is not a regular file (a
+// device, or a link to one, is left alone).
+void removeOutput(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
+}
+
+// Two names of the same file: the same text, or the same device and inode.
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat x {}, y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 int fail(std::string_view text) {
@@ -81,6 +100,10 @@ int main(int argc, char** argv) {
   }
   if (hexName.empty()) hexName = stem(source) + ".hex";
   if (listName.empty()) listName = stem(hexName) + ".lst";
+  // Nothing is written over the source or over the other output.
+  if (sameFile(hexName, source)) return fail("the HEX file '" + hexName + "' would overwrite the source");
+  if (sameFile(listName, source)) return fail("the listing '" + listName + "' would overwrite the source");
+  if (sameFile(hexName, listName)) return fail("the HEX file and the listing are both '" + hexName + "'");
 
   auto p = assembleFile(source, std::move(options));
   std::vector<const Diagnostic*> diags;
@@ -94,11 +117,22 @@ int main(int argc, char** argv) {
     else std::fprintf(stderr, "vantor-as: %s: %s\n", kind, d->text.c_str());
   }
   if (p->stmts.empty() && p->errors > 0) return 1; // the source could not be read
-  if (!writeFile(listName, formatListing(*p, source))) return fail("cannot write '" + listName + "'");
+  for (size_t f = 1; f < p->fileNames.size(); ++f) {
+    for (const std::string* out : {&hexName, &listName})
+      if (sameFile(*out, p->fileNames[f])) return fail("'" + *out + "' would overwrite the included file '" + p->fileNames[f] + "'");
+  }
+  if (!writeFile(listName, formatListing(*p, source))) {
+    removeOutput(listName);
+    removeOutput(hexName);
+    return fail("cannot write '" + listName + "': no HEX file written");
+  }
   if (p->errors > 0) {
-    std::remove(hexName.c_str());
+    removeOutput(hexName);
     return 1;
   }
-  if (!writeFile(hexName, formatHex(*p))) return fail("cannot write '" + hexName + "'");
+  if (!writeFile(hexName, formatHex(*p))) {
+    removeOutput(hexName);
+    return fail("cannot write '" + hexName + "'");
+  }
   return 0;
 }

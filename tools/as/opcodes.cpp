@@ -169,7 +169,7 @@ const Form& rowOf(const Stmt& st) {
 
 std::string hexText(int64_t v) {
   char buf[32];
-  if (v < 0) std::snprintf(buf, sizeof buf, "-0%llXH", static_cast<unsigned long long>(-v));
+  if (v < 0) std::snprintf(buf, sizeof buf, "-0%llXH", 0 - static_cast<unsigned long long>(v));
   else std::snprintf(buf, sizeof buf, "0%llXH", static_cast<unsigned long long>(v));
   return buf;
 }

@@ -23,10 +23,15 @@ namespace {
 constexpr size_t kHexRecordBytes = 16;
 constexpr size_t kListBytes = 8;
 
+// Appends the formatted text whatever its length (a symbol name may be
+// longer than any fixed buffer).
 void appendf(std::string& out, const char* fmt, auto... args) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, fmt, args...);
-  out += buf;
+  const int n = std::snprintf(nullptr, 0, fmt, args...);
+  if (n <= 0) return;
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n) + 1);
+  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, fmt, args...);
+  out.resize(at + static_cast<size_t>(n));
 }
 
 void hexRecord(std::string& out, unsigned address, const uint8_t* bytes, size_t n) {

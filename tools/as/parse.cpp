@@ -9,6 +9,7 @@
 // (= <> < <= > >=); + -; * / MOD SHL SHR; unary - + HIGH LOW; byte.bit.
 #include "as.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace vantor::as {
@@ -24,6 +25,7 @@ struct Parser {
   const std::vector<Token>& t;
   size_t i = 0;
   std::string error;
+  int nesting = 0; // open parentheses and unary operators being parsed
 
   const Token& cur() const { return t[i]; }
   bool atEnd() const { return t[i].kind == Tok::T_END; }
@@ -37,9 +39,25 @@ struct Parser {
 
   int32_t node(ExprOp op, int32_t lhs, int32_t rhs = -1, int64_t value = 0) {
     if (!error.empty()) return -1;
-    p.nodes.push_back(ExprNode{op, lhs, rhs, value});
+    int32_t depth = 1;
+    for (int32_t child : {lhs, rhs})
+      if (child >= 0) depth = std::max(depth, p.nodes[child].depth + 1);
+    if (depth > kMaxExprDepth) return tooDeep();
+    p.nodes.push_back(ExprNode{op, lhs, rhs, value, depth});
     return static_cast<int32_t>(p.nodes.size() - 1);
   }
+
+  int32_t tooDeep() {
+    return fail("expression nested too deeply (more than " + std::to_string(kMaxExprDepth) + " levels)");
+  }
+
+  // Entered by every rule that calls itself through a nested operand.
+  struct Nest {
+    Parser& ps;
+    explicit Nest(Parser& parser) : ps(parser) { ++ps.nesting; }
+    ~Nest() { --ps.nesting; }
+    bool tooDeep() const { return ps.nesting > kMaxExprDepth; }
+  };
 
   std::string shown() const {
     return atEnd() ? std::string("end of line") : "'" + std::string(cur().text) + "'";
@@ -67,6 +85,8 @@ struct Parser {
   }
 
   int32_t parseNot() {
+    Nest nest(*this);
+    if (nest.tooDeep()) return tooDeep();
     if (word("NOT")) {
       ++i;
       return node(ExprOp::EX_NOT, parseNot());
@@ -117,6 +137,8 @@ struct Parser {
   }
 
   int32_t parseUnary() {
+    Nest nest(*this);
+    if (nest.tooDeep()) return tooDeep();
     if (punct("-")) {
       ++i;
       return node(ExprOp::EX_NEG, parseUnary());

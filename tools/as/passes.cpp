@@ -7,6 +7,7 @@
 // emitting the code bytes and reporting every error of values and ranges.
 #include "as.hpp"
 
+#include <algorithm>
 #include <climits>
 
 namespace vantor::as {
@@ -15,21 +16,21 @@ namespace {
 
 constexpr int kMaxPasses = 40;
 
-// One past the last address of each segment, and whether running past it
-// is an error (RAM spaces only warn: the byte still exists, as an SFR).
+// One past the last address of each segment.  Running past it is an
+// error in every segment: past 7FH of DSEG lie the SFRs, past 7FH of BSEG
+// the SFR bits, not RAM.
 struct SegInfo {
   std::string_view name;
   SymKind kind;
   int64_t end;
-  bool overflowIsError;
 };
 
 constexpr SegInfo kSegs[kSegCount] = {
-    {"CSEG", SymKind::SK_CODE, 0x10000, true},
-    {"DSEG", SymKind::SK_DATA, 0x80, false},
-    {"ISEG", SymKind::SK_IDATA, 0x100, true},
-    {"BSEG", SymKind::SK_BIT, 0x80, false},
-    {"XSEG", SymKind::SK_XDATA, 0x10000, true},
+    {"CSEG", SymKind::SK_CODE, 0x10000},
+    {"DSEG", SymKind::SK_DATA, 0x80},
+    {"ISEG", SymKind::SK_IDATA, 0x100},
+    {"BSEG", SymKind::SK_BIT, 0x80},
+    {"XSEG", SymKind::SK_XDATA, 0x10000},
 };
 
 const SegInfo& segInfo(Seg s) { return kSegs[static_cast<int>(s)]; }
@@ -273,12 +274,11 @@ struct Walker {
         break;
     }
     const SegInfo& info = segInfo(ps.seg);
-    if (loc <= info.end && loc + size > info.end) {
-      std::string text = std::string(info.name) + " runs past " + hexWord(info.end - 1) + "H";
-      if (info.overflowIsError) error(i, text);
-      else warning(i, text);
-    }
-    loc += size;
+    if (loc <= info.end && loc + size > info.end)
+      error(i, std::string(info.name) + " runs past " + hexWord(info.end - 1) + "H");
+    // Sizes are at most kMaxExprValue; the counter stops there too, so
+    // that labels, and sums of labels, stay within range.
+    loc = std::min(loc + size, kMaxExprValue);
   }
 
   void run() {

@@ -128,7 +128,7 @@ TEST(Include, NestedIncludeLooksBesideTheIncludedFile) {
 
 TEST(Include, SelfInclusionStopsWithAnError) {
   auto p = assembleText("\t$INCLUDE(main.a51)\n\tEND\n");
-  EXPECT_NE(diagText(*p).find("error: includes are nested too deeply"), std::string::npos) << diagText(*p);
+  EXPECT_EQ(diagText(*p), "main.a51(1): error: 'main.a51' is already being included: main.a51 -> main.a51\n");
 }
 
 TEST(End, StopsTheReading) {

@@ -56,6 +56,18 @@ const ErrorCase kErrors[] = {
     {"DsInBseg", "\tBSEG\n\tDS\t1\n", "main.a51(2): error: DS cannot reserve bits: use DBIT in BSEG"},
     {"LayoutNeverSettles", "\tORG\tlab+1\nlab:\tnop\n", "main.a51(2): error: the layout does not settle"},
     {"IsegOverflow", "\tISEG AT 0FFH\nx:\tDS\t2\n", "main.a51(2): error: ISEG runs past 00FFH"},
+    {"DsegPastDirectRam", "\tDSEG AT 7FH\nx:\tDS\t2\n", "main.a51(2): error: DSEG runs past 007FH"},
+    {"BsegPastBitRam", "\tBSEG AT 7EH\nx:\tDBIT\t3\n", "main.a51(2): error: BSEG runs past 007FH"},
+    {"ParenthesesTooDeep", "\tnop\n\tmov A,#((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"
+                           "))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))\n",
+     "main.a51(2): error: expression nested too deeply (more than 200 levels)"},
+    {"UnaryTooDeep", "x\tEQU\t" "-------------------------------------------------------------------------------------------------------"
+                     "-------------------------------------------------------------------------------------------------------1\n",
+     "main.a51(1): error: expression nested too deeply"},
+    {"ShiftOutOfRange", "\tmov A,#1 SHL 63\n", "main.a51(1): error: value out of range (more than 32 bits)"},
+    {"JumpToHugeTarget", "\tsjmp 1 SHL 63\n", "main.a51(1): error: value out of range (more than 32 bits)"},
+    {"ProductOutOfRange", "\tDS 7FFFFFFFH*7FFFFFFFH*2\n", "main.a51(1): error: value out of range (more than 32 bits)"},
+    {"NegatedProduct", "x\tEQU\t-(0FFFFFFFFH*0FFFFFFFFH)\n", "main.a51(1): error: value out of range (more than 32 bits)"},
 };
 
 class Errors : public testing::TestWithParam<ErrorCase> {};
@@ -97,7 +109,9 @@ const AcceptCase kAccepted[] = {
     {"SetAgain", "x\tSET\t1\nx\tSET\tx+1\n\tDB\tx\n", 0},
     {"OrgBackwards", "\tORG 100H\n\tnop\n\tORG 0\n\tnop\n", 0},
     {"IgnoredControl", "$NOMOD51\n\tnop\n", 1},
-    {"DsegPastDirectRam", "\tDSEG AT 7FH\nx:\tDS\t2\n", 1},
+    {"ParenthesesNinetyDeep", "x\tEQU\t((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"
+                              "))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))\n", 0},
+    {"LargestValues", "x\tEQU\t0FFFFFFFFH\ny\tEQU\t-0FFFFFFFFH\nz\tEQU\t1 SHL 31\n", 0},
 };
 
 class Accepted : public testing::TestWithParam<AcceptCase> {};
