@@ -5,6 +5,8 @@
 // checksum is verified.
 #include "sim.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -81,6 +83,14 @@ std::string loadIntelHex(Cpu& cpu, std::string_view text) {
 }
 
 std::string loadIntelHexFile(Cpu& cpu, const std::string& path) {
+  // Only a regular file of sensible size is read: a device would be read
+  // forever, and 64 KB of code take well under a megabyte of records.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "cannot open " + path;
+  if (S_ISDIR(info.st_mode)) return path + " is a folder, not a HEX file";
+  if (!S_ISREG(info.st_mode)) return path + " is not a regular file";
+  if (info.st_size > kMaxHexFileSize)
+    return path + " is larger than " + std::to_string(kMaxHexFileSize >> 20) + " MB, too large for a HEX file of 64 KB";
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot open " + path;
   std::ostringstream content;

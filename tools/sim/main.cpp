@@ -28,5 +28,9 @@ int main(int argc, char** argv) {
   Stop stop = runCpu(*cpu, options.maxInstructions);
   std::string report = formatReport(*cpu, stop, options.dumps);
   std::fwrite(report.data(), 1, report.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vantor-sim: cannot write the report\n");
+    return 2;
+  }
   return 0;
 }

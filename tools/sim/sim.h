@@ -204,7 +204,10 @@ void loadCode(Cpu& cpu, std::uint16_t addr, std::span<const std::uint8_t> bytes)
 // Loads an Intel HEX text into code memory; returns an error text, or an
 // empty string when the text was loaded.
 std::string loadIntelHex(Cpu& cpu, std::string_view text);
-// Reads and loads an Intel HEX file; errors as loadIntelHex.
+// Largest HEX file read: every 64 KB image fits many times over.
+inline constexpr long long kMaxHexFileSize = 16LL << 20;
+// Reads a regular file of at most kMaxHexFileSize bytes; the message when
+// it cannot be loaded, else empty.
 std::string loadIntelHexFile(Cpu& cpu, const std::string& path);
 
 void setStop(Cpu& cpu, std::uint16_t addr);
