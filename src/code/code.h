@@ -88,12 +88,15 @@ inline constexpr int kOpcodeCount = 49;
 //   bit 11     "," after the first operand
 // Print modes: 0 name; 1 altname, else dirname, else name; 2 dirname,
 // else name; 3 nothing.  A third operand always prints as its name.
+// anl, orl and xrl print both operands in mode 1: the accumulator as A
+// (the 8051 has "anl A,src" and "anl dir,A", but no "anl dir,dir") and
+// a bank register by its direct address.
 inline constexpr opRow opcodeTable[kOpcodeCount] = {
     {OP_ACALL, "acall", 0x611},
     {OP_ADD, "add", 0xC42},
     {OP_ADDC, "addc", 0xC42},
     {OP_AJMP, "ajmp", 0x611},
-    {OP_ANL, "anl", 0xD62},
+    {OP_ANL, "anl", 0xAE2},
     {OP_CJNE, "cjne", 0xC13},
     {OP_CLR, "clr", 0x601},
     {OP_CPL, "cpl", 0x621},
@@ -118,7 +121,7 @@ inline constexpr opRow opcodeTable[kOpcodeCount] = {
     {OP_MOVX, "movx", 0x802},
     {OP_MUL, "mul", 0x00A},
     {OP_FLUSH, "nop", 0x780},
-    {OP_ORL, "orl", 0xC62},
+    {OP_ORL, "orl", 0xAE2},
     {OP_POP, "pop", 0x721},
     {OP_PUSH, "push", 0x721},
     {OP_RET, "ret", 0x790},
@@ -133,7 +136,7 @@ inline constexpr opRow opcodeTable[kOpcodeCount] = {
     {OP_SWAP, "swap", 0xE01},
     {OP_XCH, "xch", 0xC4A},
     {OP_XCHD, "xchd", 0xC0A},
-    {OP_XRL, "xrl", 0xD6A},
+    {OP_XRL, "xrl", 0xAEA},
     {OP_TEXT, nullptr, 0x60D},
     {OP_LABEL, nullptr, 0x611},
     {OP_USING, "using", 0x611},

@@ -90,18 +90,17 @@ bool isImmediate(const value* v)
 }
 
 // The folded instruction must exist on the 8051.  A byte move takes any
-// pair of the operands generated here; "anl", "orl" and "xrl" into a
-// direct byte (the accumulator included for "anl" and "xrl", which name
-// it as _ACC) take only an immediate source, and only "orl A," takes a
-// register, direct or indirect one.  A pop writes a direct byte only,
-// never through @R0.
+// pair of the operands generated here; "anl", "orl" and "xrl" into the
+// accumulator take an immediate, direct, register or indirect source,
+// into a direct byte only an immediate one.  A pop writes a direct byte
+// only, never through @R0.
 bool encodable(int code, const value* d, const value* y)
 {
     if (code == OP_MOV)
         return true;
     if (code == OP_POP)
         return d != regAtR0 && d->name[0] != '@' && !isImmediate(d);
-    return isImmediate(y) || (code == OP_ORL && d == regA);
+    return isImmediate(y) || d == regA;
 }
 
 // Rule A: replaces the source s of p by what s was last loaded from.
