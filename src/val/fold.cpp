@@ -137,11 +137,20 @@ value* foldSub(value* a, value* b)
     return f.done(f.ux() - f.uy());
 }
 
+// The shifted number is a 16-bit int: a right shift of a signed one keeps
+// its sign, of an unsigned one shifts zeros into its 16 bits; a count of
+// 16 or more leaves 0 (or the sign).
 value* foldShift(value* a, value* b, int left)
 {
+    const bool unsignedLeft = isUnsigned(a);
     Folding f(a, b);
-    const std::uint32_t count = f.uy() % 32;
-    return f.done(left != 0 ? f.ux() << count : f.ux() >> count);
+    const std::uint32_t count = f.uy() > 16 ? 16 : f.uy();
+    if (left != 0)
+        return f.done(count >= 16 ? 0 : (f.ux() << count) & 0xFFFF);
+    if (unsignedLeft)
+        return f.done((f.ux() & 0xFFFF) >> count);
+    const std::int32_t x = static_cast<std::int16_t>(f.x & 0xFFFF);
+    return f.done(static_cast<std::uint32_t>(x >> count));
 }
 
 value* foldCompare(value* a, value* b, int op)
