@@ -4,6 +4,7 @@
 // sequences, blocks, labels and whole functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -145,6 +146,20 @@ value* makePointer(value* v, int force);
 // The string pool: files the text of a string literal and returns its
 // number (the label is "_str_" and the number).
 int addString(std::string_view text);
+
+// Expression labels: "%s%s%d" of the function being compiled, "_labl_"
+// and a counter shared by the whole compilation (never reset).
+extern int exprLabelCount;
+void newExprLabel(char* out, std::size_t size);
+
+// The value in temporaries of its own that an operator may change: a
+// constant or a variable loaded, a register variable copied.
+value* ownRegisters(value* v);
+
+// Shift by a constant count of the value in registers `v` of `size`
+// bytes; `arithmetic` copies the sign into the vacated bits of a right
+// shift.
+value* shiftByConstant(int direction, int count, int size, value* v, int arithmetic);
 
 // The seam where code generation is not built yet: prints
 // "vantor: <piece> is not built yet" on standard error and returns.

@@ -1,4 +1,4 @@
-// Comparisons, && and ||, shifts and the bitwise operators.  Two
+// Comparisons, && and ||.  Two
 // constants are folded at compile time; every other pair of operands
 // waits for the operator code.
 #include "driver/diag.h"
@@ -35,24 +35,6 @@ value* genLogicalAndOr(value* left, value* right, int kind)
     if (isConstant(left) && isConstant(right))
         return foldLogical(left, right, kind);
     return handlerNotBuilt("genLogicalAndOr", left, right);
-}
-
-value* genShift(value* left, value* right, int direction)
-{
-    if (!isArithmetic(left) || !isArithmetic(right))
-        return refuse(44, left, right);
-    if (isConstant(left) && isConstant(right))
-        return foldShift(left, right, direction);
-    return handlerNotBuilt("genShift", left, right);
-}
-
-value* genBitwise(value* left, value* right, int op)
-{
-    if (!isArithmetic(left) || !isArithmetic(right))
-        return refuse(46, left, right);
-    if (isConstant(left) && isConstant(right))
-        return foldBitwise(left, right, op);
-    return handlerNotBuilt("genBitwise", left, right);
 }
 
 } // namespace vantor
