@@ -9,9 +9,9 @@
 
 namespace vantor {
 
-inline constexpr int kMessageCount = 91;
+inline constexpr int kMessageCount = 94;
 
-// Message N (1 to 91) is messageTable[N - 1]; printf-style formats.
+// Message N (1 to 94) is messageTable[N - 1]; printf-style formats.
 extern const std::array<const char*, kMessageCount> messageTable;
 
 // While above 0, report prints nothing; trial generation raises it.

@@ -98,6 +98,9 @@ const std::array<const char*, kMessageCount> messageTable = {
     "  WARNING( 89) *** LITERAL value being cast to '_generic' pointer\n", // 89
     "  ERROR(90) *** %s '%s' address of of range\n", // 90
     "  ERROR(91) *** storage class CANNOT be specified for bit variable '%s'\n", // 91
+    "  WARNING(92) *** recursive call of non-reentrant function '%s' from '%s', its parameters and locals are overwritten\n", // 92
+    "  WARNING(93) *** non-reentrant function '%s' reachable from '%s' and from '%s', its parameters and locals may be overwritten\n", // 93
+    "  WARNING(94) *** function '%s' has no register bank of its own and is called from '%s' (using %d)\n", // 94
 };
 
 } // namespace vantor

@@ -153,6 +153,8 @@ void compileFunction(value* fv, expr* body)
         ++reentDepth;
     xstackOffset = 0;
     istackOffset = bankOf(f) != 0 ? -3 : -2;
+    const bool overlaid = usesOverlay(f);
+    const long overlayBegin = std::ftell(overlayMap->oFile);
     if (f->args != nullptr)
         allocParams(f->args);
     xstackOffset = 0;
@@ -162,6 +164,7 @@ void compileFunction(value* fv, expr* body)
     funcEpilogue(f);
     if (f->args != nullptr)
         releaseParams(f->args);
+    noteFunction(f, overlaid, overlaid ? overlayBegin : -1, overlaid ? std::ftell(overlayMap->oFile) : -1);
     if (reentrant)
         --reentDepth;
     f->flags |= hasbody;

@@ -154,7 +154,7 @@ void writeLayout()
 
     if ((overlayMap->flags & fmap) == 0) {
         put(out, ";\n; Automatic variables in Direct data Space\n;\n\tDSEG\n");
-        copyMap(out, overlayMap->oFile);
+        writeOverlay(out);
     }
 
     put(out, ";\n; Bitaddressable data space\n;\n\tBSEG\n");
@@ -184,7 +184,7 @@ void writeLayout()
 
     if ((overlayMap->flags & fmap) != 0) {
         put(out, ";\n; AutoMatic Variables in Xstorage (RAM)\n;\n\tXSEG\n");
-        copyMap(out, overlayMap->oFile);
+        writeOverlay(out);
     }
 
     put(out, ";\n; Code Space \n;\n");

@@ -108,6 +108,7 @@ void initMemory()
     istackOffset = 0;
     xstackOffset = 0;
     resetAllocation();
+    resetCallGraph();
 }
 
 void copyMap(std::FILE* out, std::FILE* file)

@@ -103,6 +103,28 @@ extern expr* staticInitList;
 // call of main) into `out`.
 void writeStartup(std::FILE* out);
 
+// ---- The call graph and the overlay placement (callgraph.cpp) ----
+
+// Calls met while generating code: a direct call, a call through a
+// pointer (a call of every function whose address is taken), a function
+// used other than by calling it.
+void noteCall(const symbol* caller, const symbol* callee);
+void noteIndirectCall(const symbol* caller);
+void noteAddressTaken(const symbol* f);
+// A compiled function: whether its parameters and locals are overlaid,
+// and where its text lies in the overlay map's file (begin == end: none).
+void noteFunction(const symbol* f, bool overlaid, long begin, long end);
+// Forgets the graph (part of initMemory).
+void resetCallGraph();
+// Places every function's area by the call graph and writes the overlay
+// map's text with an origin before each area; warns about recursion among
+// functions with overlaid cells, functions reached from two roots and
+// bank-less callees of interrupt routines with a bank.
+void writeOverlay(std::FILE* out);
+// A function's place from the start of the overlay area, after
+// writeOverlay; -1 for a function the graph does not know.
+int overlayOffset(std::string_view name);
+
 // ---- Function frames (frame.cpp, frame_block.cpp) ----
 
 struct expr;
