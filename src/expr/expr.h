@@ -136,6 +136,8 @@ value* genShift(value* left, value* right, int direction);
 value* genBitwise(value* left, value* right, int op);
 value* genCompare(value* left, value* right, int kind);
 value* genLogicalAndOr(value* left, value* right, int kind);
+// A call of the function value `f` with the argument subtree `args`.
+value* genCall(value* f, expr* args);
 
 // Operand access: until it exists, a literal that is not an array passes
 // through prepareOperand unchanged and everything else reaches

@@ -16,6 +16,9 @@ int valueWanted = 0;
 
 namespace {
 
+// Raised while the function leaf of a call is resolved.
+int calleeByName = 0;
+
 // Kinds whose right operand is generated (and prepared) before the left.
 bool isRightFirst(int kind)
 {
@@ -112,7 +115,14 @@ value* generate(expr* n)
         return result;
     }
     case STRING_CAT: return concatStrings(left, right);
-    case CALL: return notBuilt("genCall", genExpr(n->left), nullptr);
+    case CALL: {
+        // A function named in the call is called, not used as an address.
+        const bool named = n->left != nullptr && n->left->type == EX_VALUE;
+        calleeByName += named ? 1 : 0;
+        value* f = genExpr(n->left);
+        calleeByName -= named ? 1 : 0;
+        return genCall(f, n->right);
+    }
     default:
         clearSaved();
         return genStatement(n);
@@ -149,7 +159,9 @@ value* genStatement(expr* n)
         return nullptr;
     switch (n->payload.kind) {
     case FUNCTION: {
+        ++calleeByName;   // the definition names its function
         value* f = genExpr(n->left);
+        --calleeByName;
         compileFunction(f, n->right);
         return f;
     }
@@ -200,6 +212,11 @@ value* leafValue(value* v)
         found = own;
     }
     found->flags |= isref;
+    // A function used other than by calling it may be called through a
+    // pointer from anywhere.
+    if (found->type != nullptr && found->type->lclass == DECLARATOR && found->type->dcltype == DCL_FUNCTION
+        && calleeByName == 0)
+        noteAddressTaken(found);
     if ((found->flags & inregs) != 0 && found->regs != nullptr) {
         value* regs = found->regs;
         // The registers stand for the variable: the identifier's own value

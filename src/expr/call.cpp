@@ -1,0 +1,423 @@
+// Function calls: the checks against the declaration, the temporaries that
+// live across the call, the arguments (stored into the callee's overlaid
+// parameter cells, or pushed on the internal or the external stack), the
+// call by name or through a pointer held in registers, the removal of
+// stacked arguments and the return value in DPL, DPH and B.
+//
+// Arguments are paired with parameters from the end: the argument list
+// holds the last argument in the left child of its top ARG_LIST node.
+#include "code/code.h"
+#include "driver/diag.h"
+#include "driver/driver.h"
+#include "expr/access.h"
+#include "expr/expr.h"
+#include "expr/operand.h"
+#include "mem/mem.h"
+#include "symt/symt.h"
+#include "val/val.h"
+
+namespace vantor {
+
+int argBytes = 0;
+int fcallCount = 0;
+
+namespace {
+
+// Enough for any sensible call; arguments in front of the last ones are
+// not compiled beyond it, as surplus arguments are not.
+constexpr int kMaxArgs = 64;
+
+bool isFunctionChain(const link* t)
+{
+    return t != nullptr && t->lclass == DECLARATOR && t->dcltype == DCL_FUNCTION;
+}
+
+bool pointsToFunction(const value* f)
+{
+    return typeIsPointer(f) && isFunctionChain(f->type->next);
+}
+
+bool isReentrantType(const link* functionChain)
+{
+    const link* spec = getSpec(functionChain);
+    return spec != nullptr && (spec->sflags & isreent) != 0;
+}
+
+// The callee: its declaration (for the parameters) and how it takes them.
+struct Callee {
+    symbol* sym = nullptr;          // the function, or the pointer it is called through
+    const value* params = nullptr;  // the declared parameters, first first
+    bool stacked = false;           // arguments on a stack instead of cells
+    bool indirect = false;          // called through a pointer in registers
+};
+
+bool containsCall(const expr* n)
+{
+    if (n == nullptr || n->type != EX_OP)
+        return false;
+    if (n->payload.kind == CALL)
+        return true;
+    return containsCall(n->left) || containsCall(n->right);
+}
+
+// The arguments in source order (first argument first).
+void flattenArgs(expr* t, expr** out, int& count)
+{
+    if (t == nullptr)
+        return;
+    if (t->type == EX_OP && t->payload.kind == ARG_LIST) {
+        flattenArgs(t->right, out, count);
+        flattenArgs(t->left, out, count);
+        return;
+    }
+    if (count < kMaxArgs)
+        out[count++] = t;
+}
+
+bool holdsRegister(const value* chain, const value* reg)
+{
+    for (const value* v = chain; v != nullptr; v = v->next) {
+        if (v == reg)
+            return true;
+    }
+    return false;
+}
+
+// R2 to R7 that hold a value needed after the call: temporaries in use and
+// register variables.  The registers of the called pointer are used up by
+// the call itself.
+int saveLiveTemps(const value* callee, value** saved)
+{
+    int count = 0;
+    for (value* reg : tempRegs) {
+        if ((reg->flags & istmp) == 0 || (reg->flags & isspilled) != 0)
+            continue;
+        if ((reg->flags & (isfresh | isassigned | iskept)) == 0)
+            continue;
+        if (holdsRegister(callee, reg))
+            continue;
+        emit(OP_PUSH, reg);
+        saved[count++] = reg;
+    }
+    return count;
+}
+
+void restoreLiveTemps(value** saved, int count)
+{
+    for (int k = count - 1; k >= 0; --k)
+        emit(OP_POP, saved[k]);
+}
+
+// An argument's value, ready to be passed: loaded unless it is direct
+// data that can stay; arrays and functions become their addresses.
+value* evaluateArg(expr* node)
+{
+    value* a = genExpr(node);
+    if (a == nullptr)
+        return nullptr;
+    if (typeStartsWith(a, DCL_ARRAY) || typeStartsWith(a, DCL_FUNCTION))
+        return pointerConstant(a);
+    if (!isDirect(a))
+        a = prepareOperand(a);
+    return a;
+}
+
+value* checkArgType(const symbol* s, const value* p, value* a)
+{
+    if (a == nullptr || p == nullptr || p->type == nullptr)
+        return a;
+    const int same = compareTypes(p->type, a->type);
+    if (same == 1)
+        return a;
+    if (same == 0)
+        report(48, "function parameter for", s != nullptr ? s->name : "");
+    // genCast takes its own copy of the target chain.
+    value* converted = genCast(const_cast<link*>(p->type), a);
+    // A char widened to an int parameter: the high byte is its extension.
+    if (converted != nullptr && !isConstant(converted) && valueSize(converted) > 1 && isArithmetic(converted)) {
+        int bytes = 0;
+        for (const value* r = converted; r != nullptr && (r->flags & istmp) != 0; r = r->next)
+            ++bytes;
+        if (bytes == 1) {
+            const link* spec = specOf(converted);
+            value* high = newTemp();
+            converted->next = high;
+            if (spec != nullptr && (spec->sflags & isunsigned) != 0) {
+                emit(OP_CLR, regA);
+            } else {
+                emit(OP_MOV, regA, converted);
+                emit(OP_RLC, regA);
+                emit(OP_SUBB, regA, regA);
+            }
+            emit(OP_MOV, high, regA);
+        }
+    }
+    return converted;
+}
+
+bool isBitType(const link* t)
+{
+    return t != nullptr && t->lclass == SPECIFIER && (t->noun == NOUN_BIT || t->noun == NOUN_SBIT);
+}
+
+// A bit parameter receives 0 or 1 in A: 1 exactly when the argument is
+// not zero.
+void truthInA(value* a)
+{
+    if (isBitType(a->type)) {
+        emit(OP_MOV, regA, operandByte(a, 0));
+        return;
+    }
+    const int size = valueSize(a) > 0 ? valueSize(a) : 1;
+    emit(OP_MOV, regA, operandByte(a, 0));
+    for (int k = 1; k < size; ++k)
+        emit(OP_ORL, regA, operandByte(a, k));
+    emit(OP_ADD, regA, byteText(0xFF));
+    emit(OP_CLR, regA);
+    emit(OP_RLC, regA);
+}
+
+// Byte k of the argument as the parameter receives it, into A.
+void argByteInA(value* a, const value* p, int k)
+{
+    if (isBitType(p->type) && !isConstant(a)) {
+        if (k == 0)
+            truthInA(a);
+        else
+            emit(OP_CLR, regA);
+        return;
+    }
+    if (isBitType(p->type) && isConstant(a)) {
+        emit(OP_MOV, regA, byteText(k == 0 && constValue(a) != 0 ? 1 : 0));
+        return;
+    }
+    emit(OP_MOV, regA, operandByte(a, k));
+}
+
+// The parameter's cell receives the argument, byte by byte.
+void storeToCell(const value* p, value* a)
+{
+    const int size = typeSize(p->type) > 0 ? typeSize(p->type) : 1;
+    if ((overlayMap->flags & fmap) != 0) {
+        emit(OP_MOV, regDPTR, textf("#%s", p->name));
+        for (int k = 0; k < size; ++k) {
+            if (k > 0)
+                emit(OP_INC, regDPTR);
+            argByteInA(a, p, k);
+            emit(OP_MOVX, textValue("@DPTR"), regA);
+        }
+        return;
+    }
+    for (int k = 0; k < size; ++k) {
+        value* cell = k == 0 ? textValue(p->name) : textf("%s+%d", p->name, k);
+        if (isBitType(p->type)) {
+            argByteInA(a, p, k);
+            emit(OP_MOV, cell, regA);
+        } else {
+            emit(OP_MOV, cell, operandByte(a, k));
+        }
+    }
+}
+
+// One byte pushed: registers and direct data straight, anything else
+// through A.
+void pushByte(value* a, const value* p, int k)
+{
+    value* byte = nullptr;
+    if (!isBitType(p->type))
+        byte = operandByte(a, k);
+    if (byte != nullptr && ((byte->flags & isreg) != 0 || (isDirect(a) && !isConstant(a)))) {
+        emit(OP_PUSH, byte);
+        return;
+    }
+    if (byte != nullptr)
+        emit(OP_MOV, regA, byte);
+    else
+        argByteInA(a, p, k);
+    emit(OP_PUSH, regA);
+}
+
+void pushExternalByte(value* a, const value* p, int k)
+{
+    argByteInA(a, p, k);
+    emit(OP_MOV, regR0, textValue("_SPX"));
+    emit(OP_MOVX, regAtR0, regA);
+    emit(OP_INC, textValue("_SPX"));
+}
+
+// Exactly the parameter's bytes go on the stack, the first parameter
+// nearest the callee's frame.
+int pushArg(const value* p, value* a)
+{
+    const int size = typeSize(p->type) > 0 ? typeSize(p->type) : 1;
+    for (int k = 0; k < size; ++k) {
+        if (optExternalStack)
+            pushExternalByte(a, p, k);
+        else
+            pushByte(a, p, k);
+    }
+    return size;
+}
+
+int deliver(const Callee& c, const value* p, value* a)
+{
+    a = checkArgType(c.sym, p, a);
+    if (a == nullptr)
+        return 0;
+    int pushed = 0;
+    if (c.stacked)
+        pushed = pushArg(p, a);
+    else
+        storeToCell(p, a);
+    freeValueList(a);
+    return pushed;
+}
+
+// Pairs the arguments with the parameters from the end and passes them,
+// last first.  Arguments that contain calls are evaluated before anything
+// is stored or pushed for this call: the callees called inside them may
+// share cells with this callee.  Returns the bytes pushed.
+int passArgs(const Callee& c, expr* t)
+{
+    expr* args[kMaxArgs];
+    int argCount = 0;
+    flattenArgs(t, args, argCount);
+    const value* params[kMaxArgs];
+    int paramCount = 0;
+    for (const value* p = c.params; p != nullptr && paramCount < kMaxArgs; p = p->next)
+        params[paramCount++] = p;
+    const int pairs = argCount < paramCount ? argCount : paramCount;
+    value* early[kMaxArgs] = {};
+    for (int k = 0; k < pairs; ++k) {
+        expr* node = args[argCount - 1 - k];
+        if (containsCall(node)) {
+            early[k] = evaluateArg(node);
+            markSaved(early[k]);
+        }
+    }
+    int pushed = 0;
+    for (int k = 0; k < pairs; ++k) {
+        expr* node = args[argCount - 1 - k];
+        const value* p = params[paramCount - 1 - k];
+        value* a = early[k];
+        if (a != nullptr)
+            removeSaved(a);
+        else if (!containsCall(node))
+            a = evaluateArg(node);
+        if ((a != nullptr) && (a->flags & isspilled) != 0)
+            a = prepareOperand(a);
+        pushed += deliver(c, p, a);
+    }
+    return pushed;
+}
+
+// Control goes to the address in the registers and comes back to the
+// label: the return label, then the target, are pushed low byte first, so
+// that "ret" takes the target's high byte and then its low byte.
+void callThroughRegisters(value* f)
+{
+    const int n = fcallCount++;
+    emit(OP_MOV, regA, textf("#LOW(FCALL%d)", n));
+    emit(OP_PUSH, regA);
+    emit(OP_MOV, regA, textf("#HIGH(FCALL%d)", n));
+    emit(OP_PUSH, regA);
+    emit(OP_PUSH, operandByte(f, 0));
+    emit(OP_PUSH, operandByte(f, 1));
+    emit(OP_RET);
+    emit(OP_LABEL, textf("FCALL%d", n));
+}
+
+void removeStackedArgs(int bytes)
+{
+    if (bytes == 0)
+        return;
+    emit(OP_MOV, regA, stackPointerText());
+    emit(OP_ADD, regA, byteText(-bytes));
+    emit(OP_MOV, stackPointerText(), regA);
+}
+
+// The value of the call: DPL, DPH and B into temporaries.
+value* returnValue(const link* type)
+{
+    const int size = typeSize(type);
+    value* result = takeTemps(size, type);
+    if (result->etype != nullptr)
+        result->etype->sclass = SC_AUTO;
+    const bool pointer = type != nullptr && type->lclass == DECLARATOR && type->dcltype <= DCL_GPOINTER;
+    result->flags &= ~(islval | isliteral);
+    result->flags |= pointer ? islval : isliteral;
+    emit(OP_MOV, result, regDPL);
+    if (size >= 2)
+        emit(OP_MOV, result->next, regDPH);
+    if (size >= 3)
+        emit(OP_MOV, result->next->next, regB);
+    return result;
+}
+
+// A pointer to a function called as fp(x): its value is loaded and
+// typed as the function, as (*fp)(x) is.
+value* functionFromPointer(value* f)
+{
+    symbol* sym = f->sym;
+    f = loadOperand(f, 1);
+    link* function = copyChain(f->type->next);
+    freeLinkChain(f->type);
+    f->type = function;
+    f->etype = getSpec(function);
+    f->sym = sym;
+    return f;
+}
+
+} // namespace
+
+value* genCall(value* f, expr* t)
+{
+    if (f == nullptr)
+        return nullptr;
+    if (!isFunctionChain(f->type) && pointsToFunction(f))
+        f = functionFromPointer(f);
+    if (!isFunctionChain(f->type)) {
+        report(41, f->sym != nullptr ? f->sym->name : f->name);
+        freeLinkChain(f->type);
+        f->type = f->etype = newIntSpec();
+        f->etype->map = dataMap;
+        if (f->sym != nullptr)
+            copyName(f->name, kValueNameSize, f->sym->name);
+        return f;
+    }
+    Callee c;
+    c.sym = f->sym;
+    c.params = c.sym != nullptr ? c.sym->args : nullptr;
+    c.indirect = (f->flags & istmp) != 0;
+    c.stacked = optStackAutos != 0 || isReentrantType(f->type);
+    if (c.params != nullptr && t == nullptr)
+        report(40);
+    else if (c.params == nullptr && t != nullptr)
+        report(39);
+    if (c.indirect)
+        noteIndirectCall(currentFunction);
+    else if (c.sym != nullptr)
+        noteCall(currentFunction, c.sym);
+    value* saved[kTempCount];
+    const int savedCount = saveLiveTemps(c.indirect ? f : nullptr, saved);
+    argBytes = 0;
+    const int pushed = c.params != nullptr ? passArgs(c, t) : 0;
+    if (c.indirect)
+        callThroughRegisters(f);
+    else
+        emit(OP_LCALL, textValue(f->name));
+    if (c.stacked)
+        removeStackedArgs(pushed);
+    argBytes = 0;
+    restoreLiveTemps(saved, savedCount);
+    const link* returned = f->type->next;
+    if (typeSize(returned) == 0 || valueWanted == 0)
+        return f;
+    link* type = copyChain(returned);
+    freeValueList(f);
+    value* result = returnValue(type);
+    freeLinkChain(type);
+    return result;
+}
+
+} // namespace vantor
