@@ -12,8 +12,8 @@
 //
 // Each function's overlay text (origin equate, reservations, the origins
 // of its blocks, and the ORG back to its start) is written as it is
-// compiled; here it is copied out after an ORG to the function's place,
-// relative to the start of the overlay area.
+// compiled; here it is copied out after an origin at the function's
+// place, relative to the start of the overlay area.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -340,6 +340,17 @@ void placeAreas()
     }
 }
 
+// The location goes to `offset` bytes past the overlay's start: back to
+// the start, then a reservation with a label of its own (an origin with
+// an offset in it, or a reservation without a label, is not read alike by
+// every assembler).
+void placeAt(std::FILE* out, int offset, int& count)
+{
+    std::fprintf(out, "\tORG\t%s\n", kOverlayBase);
+    if (offset > 0)
+        std::fprintf(out, "%s%d:\tDS\t%04d\n", kOverlayBase, ++count, offset);
+}
+
 } // namespace
 
 void resetCallGraph()
@@ -411,11 +422,12 @@ void writeOverlay(std::FILE* out)
     std::fprintf(out, "%s\tEQU\t$\n", kOverlayBase);
     long at = 0;
     int top = 0;
+    int places = 0;
     for (int f : areas) {
         const GraphFunction& g = functions[f];
         const std::string before = readText(file, at, g.begin);
         std::fwrite(before.data(), 1, before.size(), out);
-        std::fprintf(out, "\tORG\t%s+%d\n", kOverlayBase, g.offset);
+        placeAt(out, g.offset, places);
         const std::string text = readText(file, g.begin, g.end);
         std::fwrite(text.data(), 1, text.size(), out);
         at = g.end;
@@ -424,7 +436,7 @@ void writeOverlay(std::FILE* out)
     }
     const std::string rest = readText(file, at, size);
     std::fwrite(rest.data(), 1, rest.size(), out);
-    std::fprintf(out, "\tORG\t%s+%d\n", kOverlayBase, top);
+    placeAt(out, top, places);
     std::fseek(file, 0, SEEK_END);
 }
 
