@@ -1,4 +1,5 @@
-/* Special function registers and bits of the 8051 core. */
+/* Special function registers and bits of the 8051 core (128 bytes of
+   internal RAM; see reg52.h for the 8052). */
 #ifndef VANTOR_REG51_H
 #define VANTOR_REG51_H
 

@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <fstream>
 
-#ifndef VANTOR_AS_LIB_DIR
-#define VANTOR_AS_LIB_DIR "lib"
-#endif
+#include "home.h"
 
 namespace {
 
@@ -25,7 +23,8 @@ using namespace vantor::as;
 constexpr std::string_view kUsage =
     "usage: vantor-as [options] FILE.A51\n"
     "  -I DIR     look for $INCLUDE files also in DIR (after the including file's folder)\n"
-    "  -L DIR     the run-time library folder, searched last (default " VANTOR_AS_LIB_DIR ")\n"
+    "  -L DIR     the run-time library folder, searched last (default: share/vantor\n"
+    "             beside the installed program, lib/ of the source tree for a build tree's)\n"
     "  -o FILE    write the Intel HEX file to FILE (default: FILE.hex beside the source)\n"
     "  -l FILE    write the listing to FILE (default: the HEX name with .lst)\n";
 
@@ -69,7 +68,7 @@ int fail(std::string_view text) {
 
 int main(int argc, char** argv) {
   Options options;
-  options.libDir = VANTOR_AS_LIB_DIR;
+  options.libDir = vantor::home::dataDir();
   std::string source, hexName, listName;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];

@@ -7,49 +7,29 @@
 // "-Ypath", "-B..."); argv[0] is whatever the caller put in the program
 // slot and is not an option.
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "home.h"
 #include "rewrite.h"
 
 extern char** environ;
 
 namespace {
 
-std::string executableDir()
-{
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    std::string self(path, static_cast<std::size_t>(length));
-    return self.substr(0, self.rfind('/'));
-}
-
-bool isDirectory(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The project's headers: beside an installed program (share/vantor/include)
-// or in the source tree the program was built from.
+// The project's headers: PREFIX/share/vantor/include beside an installed
+// program, the source tree's lib/include for the build tree's; none when
+// neither is there (then only the -I and -Y folders are searched).
 std::string includeDirectory()
 {
-    const std::string dir = executableDir();
-    for (const std::string& candidate : {dir + "/../share/vantor/include", dir + "/lib/include"}) {
-        if (isDirectory(candidate))
-            return candidate;
-    }
-    return VANTOR_SOURCE_INCLUDE;
+    const std::string data = vantor::home::dataDir();
+    return data.empty() ? std::string() : data + "/include";
 }
 
 } // namespace

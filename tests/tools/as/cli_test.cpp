@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -120,10 +121,17 @@ TEST(Cli, MissingSourceAndBadOptions) {
   EXPECT_NE(out.find("usage: vantor-as"), std::string::npos) << out;
 }
 
+// Without -L the build tree's program takes the run-time library from the
+// source tree's lib/: a file beside nothing but itself includes libs.a51.
 TEST(Cli, DefaultLibraryFolderIsTheSourceTreesLib) {
+  std::string dir = astest::scratchDir();
+  {
+    std::ofstream(dir + "/uses.A51") << "\tCSEG\tAT\t0\n\tLCALL\t_imul\n\t$INCLUDE(libs.a51)\n\tEND\n";
+  }
   std::string out;
-  EXPECT_EQ(run(kAs + " --help", &out), 0);
-  EXPECT_NE(out.find("(default " + std::string(AS_LIB_DIR) + ")"), std::string::npos) << out;
+  EXPECT_EQ(run(kAs + " " + dir + "/uses.A51", &out), 0) << out;
+  EXPECT_TRUE(fileExists(dir + "/uses.hex"));
+  fs::remove_all(dir);
 }
 
 } // namespace
