@@ -47,23 +47,23 @@ constexpr std::array<RequestFlag, 6> kRequests = {{
     {sfr::T2CON, 0xC0, 0x80, false}, // TF2 or EXF2, cleared by the routine
 }};
 
-// One machine cycle of a 13-bit (mode 0), 16-bit (mode 1) or 8-bit
-// auto-reload (mode 2) timer; returns true on overflow.  In mode 0 the low
-// five bits of TL are a prescaler for TH; the upper three bits of TL keep
-// their value.
-bool countTimer(std::uint8_t& tl, std::uint8_t& th, unsigned mode, unsigned cycles) {
-  bool overflow = false;
+// `cycles` machine cycles of a 13-bit (mode 0), 16-bit (mode 1) or 8-bit
+// auto-reload (mode 2) timer; returns the number of overflows.  In mode 0
+// the low five bits of TL are a prescaler for TH; the upper three bits of
+// TL keep their value.
+unsigned countTimer(std::uint8_t& tl, std::uint8_t& th, unsigned mode, unsigned cycles) {
+  unsigned overflows = 0;
   switch (mode) {
   case 0: {
     unsigned v = (unsigned(th) << 5 | (tl & 0x1Fu)) + cycles;
-    overflow = v > 0x1FFF;
+    overflows = v >> 13;
     th = static_cast<std::uint8_t>(v >> 5);
     tl = static_cast<std::uint8_t>((tl & 0xE0) | (v & 0x1F));
     break;
   }
   case 1: {
     unsigned v = (unsigned(th) << 8 | tl) + cycles;
-    overflow = v > 0xFFFF;
+    overflows = v >> 16;
     th = static_cast<std::uint8_t>(v >> 8);
     tl = static_cast<std::uint8_t>(v);
     break;
@@ -72,14 +72,14 @@ bool countTimer(std::uint8_t& tl, std::uint8_t& th, unsigned mode, unsigned cycl
     for (unsigned i = 0; i < cycles; ++i) {
       if (++tl == 0) {
         tl = th;
-        overflow = true;
+        ++overflows;
       }
     }
     break;
   default:
     break;
   }
-  return overflow;
+  return overflows;
 }
 
 // An 8-bit counter of timer 0 in mode 3 (TL0 or TH0).
@@ -115,6 +115,7 @@ void resetCpu(Cpu& cpu, unsigned iramSize, bool zero, std::uint64_t seed) {
   cpu.faultOperand = 0;
   cpu.injections.clear();
   cpu.nextInjection = 0;
+  cpu.serial = Serial{};
 }
 
 void loadCode(Cpu& cpu, std::uint16_t addr, std::span<const std::uint8_t> bytes) {
@@ -149,8 +150,9 @@ void scheduleInterrupt(Cpu& cpu, std::uint16_t vector, std::uint64_t count) {
 // set, the INTx pin (P3.2, P3.3) is high.  Counter mode (C/T = 1) counts
 // edges on the T0 and T1 pins, which nothing drives here, so it stands
 // still.  Timer 0 in mode 3 splits into TL0 (timer 0's controls, TF0) and
-// TH0 (TR1, TF1); timer 1 then runs without TR1 and raises no flag.  Timer
-// 1 in mode 3 holds its count.
+// TH0 (TR1, TF1); timer 1 then runs without TR1 and raises no flag, but
+// its overflows still clock the serial port.  Timer 1 in mode 3 holds its
+// count.
 void advanceTimers(Cpu& cpu, unsigned cycles) {
   std::uint8_t tmod = cpu.sfr(sfr::TMOD);
   std::uint8_t& tcon = cpu.sfr(sfr::TCON);
@@ -163,15 +165,18 @@ void advanceTimers(Cpu& cpu, unsigned cycles) {
   bool timer1 = !(tmod & 0x40);
 
   bool run0 = (tcon & 0x10) && gate0 && timer0;
+  unsigned overflows1 = 0;
   if (mode0 == 3) {
     if (run0 && countByte(cpu.sfr(sfr::TL0), cycles)) tcon |= 0x20;
     if ((tcon & 0x40) && countByte(cpu.sfr(sfr::TH0), cycles)) tcon |= 0x80;
-    if (mode1 != 3 && gate1 && timer1) countTimer(cpu.sfr(sfr::TL1), cpu.sfr(sfr::TH1), mode1, cycles);
-    return;
+    if (mode1 != 3 && gate1 && timer1) overflows1 = countTimer(cpu.sfr(sfr::TL1), cpu.sfr(sfr::TH1), mode1, cycles);
+  } else {
+    if (run0 && countTimer(cpu.sfr(sfr::TL0), cpu.sfr(sfr::TH0), mode0, cycles)) tcon |= 0x20;
+    bool run1 = (tcon & 0x40) && gate1 && timer1 && mode1 != 3;
+    if (run1) overflows1 = countTimer(cpu.sfr(sfr::TL1), cpu.sfr(sfr::TH1), mode1, cycles);
+    if (overflows1 != 0) tcon |= 0x80;
   }
-  if (run0 && countTimer(cpu.sfr(sfr::TL0), cpu.sfr(sfr::TH0), mode0, cycles)) tcon |= 0x20;
-  bool run1 = (tcon & 0x40) && gate1 && timer1 && mode1 != 3;
-  if (run1 && countTimer(cpu.sfr(sfr::TL1), cpu.sfr(sfr::TH1), mode1, cycles)) tcon |= 0x80;
+  if (cpu.serial.active) advanceSerial(cpu, cycles, overflows1);
 }
 
 // A request is taken when EA, its enable bit and its flag are set, and no

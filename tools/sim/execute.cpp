@@ -451,7 +451,7 @@ Stop runCpu(Cpu& c, std::uint64_t maxInstructions) {
     // Timers count the instruction's cycles before its own writes land:
     // SETB TR0 starts counting after itself, MOV TL0,#n leaves exactly n,
     // and a flag raised meanwhile is seen at the end of the instruction.
-    if (timersRunning(c)) advanceTimers(c, cycles);
+    if (timersRunning(c) || c.serial.active) advanceTimers(c, cycles);
     execute(c, op);
     if (c.fault != Fault::None) {
       c.pc = pc;

@@ -1,7 +1,8 @@
 // The command line of vantor-sim:
 //   vantor-sim [--stop ADDR]... [--max N] [--seed N] [--zero]
 //              [--iram-size 128|256] [--irq VECTOR@COUNT]...
-//              [--dump SPACE:LO-HI]... FILE.hex
+//              [--dump SPACE:LO-HI]... [--serial-in FILE|-]
+//              [--serial-out FILE|-] FILE.hex
 // ADDR, VECTOR, LO and HI are hexadecimal (at most four digits, no prefix
 // or suffix); N and COUNT are decimal.
 #include "sim.h"
@@ -70,7 +71,7 @@ std::string parseOptions(std::span<const std::string_view> args, Options& option
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     bool takesValue = arg == "--stop" || arg == "--max" || arg == "--seed" || arg == "--iram-size" ||
-                      arg == "--irq" || arg == "--dump";
+                      arg == "--irq" || arg == "--dump" || arg == "--serial-in" || arg == "--serial-out";
     if (takesValue && i + 1 == args.size()) return std::string(arg) + " needs a value";
     std::string_view value = takesValue ? args[++i] : std::string_view();
     std::string error;
@@ -94,6 +95,12 @@ std::string parseOptions(std::span<const std::string_view> args, Options& option
       error = parseIrq(value, options);
     } else if (arg == "--dump") {
       error = parseDump(value, options);
+    } else if (arg == "--serial-in") {
+      if (value.empty()) return "--serial-in needs a file name, or - for standard input";
+      options.serialIn = std::string(value);
+    } else if (arg == "--serial-out") {
+      if (value.empty()) return "--serial-out needs a file name, or - for standard output";
+      options.serialOut = value == "-" ? std::string() : std::string(value);
     } else if (arg == "--zero") {
       options.zero = true;
     } else if (arg.starts_with("-")) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,9 +97,33 @@ struct Injection {
   std::uint16_t vector;
 };
 
+// The serial port's state besides SCON and SBUF.  SBUF is two registers:
+// a write hands a byte to the transmitter, a read gives the receive
+// buffer, which is what sfrs[SBUF] holds.  A frame's time is counted in
+// ticks: in modes 0 and 2 a machine cycle is 3 ticks (a tick is four
+// oscillator periods); in modes 1 and 3 a tick is one overflow of timer 1.
+struct Serial {
+  std::uint32_t txLeft = 0;          // ticks until the frame in flight is sent; 0: idle
+  std::uint8_t txByte = 0;
+  std::uint32_t rxLeft = 0;          // ticks until the frame arriving is in; 0: idle
+  std::uint8_t rxByte = 0;
+  std::vector<std::uint8_t> input;   // bytes still to come in on RXD, first
+  std::size_t inputNext = 0;
+  std::FILE* source = nullptr;       // then these, read one at a time when needed
+  bool moreInput = false;            // input or source may still give a byte
+  std::string output;                // bytes sent, when `sink` is null
+  std::FILE* sink = nullptr;         // else each byte sent is written here
+  bool active = false;               // see updateSerial
+};
+
 // In-service levels of the interrupt system.
 inline constexpr std::uint8_t kServiceLow = 0x01;
 inline constexpr std::uint8_t kServiceHigh = 0x02;
+
+struct Cpu;
+// A write to SBUF: the byte goes out in a frame of the mode SCON sets.
+void startTransmit(Cpu& cpu, std::uint8_t byte);
+void updateSerial(Cpu& cpu);
 
 struct Cpu {
   std::array<std::uint8_t, kCodeSize> code{};
@@ -116,6 +141,7 @@ struct Cpu {
   std::uint8_t faultOperand = 0;                // the address of IndirectRange
   std::vector<Injection> injections;            // sorted by count
   std::size_t nextInjection = 0;
+  Serial serial;
 
   std::uint8_t& sfr(std::uint8_t addr) { return sfrs[addr - 0x80u]; }
   std::uint8_t sfr(std::uint8_t addr) const { return sfrs[addr - 0x80u]; }
@@ -142,10 +168,15 @@ struct Cpu {
       iram[addr] = v;
       return;
     }
+    if (addr == sfr::SBUF) {
+      startTransmit(*this, v);
+      return;
+    }
     sfrs[addr - 0x80u] = v;
     // A write to IE or IP lets one more instruction run before any
     // interrupt is taken.
     if (addr == sfr::IE || addr == sfr::IP) irqBlocked = true;
+    if (addr == sfr::SCON) updateSerial(*this);
   }
   // Indirect addresses reach all of internal RAM and never the SFRs.
   std::uint8_t readIndirect(std::uint8_t addr) {
@@ -225,8 +256,23 @@ void scheduleInterrupt(Cpu& cpu, std::uint16_t vector, std::uint64_t count);
 Stop runCpu(Cpu& cpu, std::uint64_t maxInstructions);
 
 // Counts `cycles` machine cycles on timers 0 and 1 (modes 0 to 3) and
-// raises TF0 and TF1 on overflow.
+// raises TF0 and TF1 on overflow; the serial port's frames move on with
+// them.
 void advanceTimers(Cpu& cpu, unsigned cycles);
+
+// Sets Serial::active: true while the serial port has a frame in flight
+// or its receiver waits, enabled with RI clear, for input that may come.
+// Then every instruction's cycles must reach it.  Called whenever one of
+// those conditions may have changed (SCON and SBUF writes, new input).
+void updateSerial(Cpu& cpu);
+// Moves the serial port's frames on by `cycles` machine cycles, during
+// which timer 1 overflowed `overflows` times: a frame sent is written out
+// and sets TI, a frame received fills SBUF and sets RI, and a receiver
+// that is enabled with RI clear starts on the next input byte.
+void advanceSerial(Cpu& cpu, unsigned cycles, unsigned overflows);
+// Gives the receiver its bytes (after any given before) and, when they
+// are used up, those of `source` (may be null).
+void feedSerial(Cpu& cpu, std::span<const std::uint8_t> bytes, std::FILE* source = nullptr);
 // Takes the most urgent enabled request if the priority state allows:
 // pushes the program counter, jumps to the vector and spends two cycles.
 void pollInterrupts(Cpu& cpu);
@@ -255,12 +301,15 @@ struct Options {
   unsigned iramSize = 256;
   std::vector<Injection> irqs;
   std::vector<Dump> dumps;
+  std::string serialIn;   // the receiver's input: a file, "-" for standard input, empty for none
+  std::string serialOut;  // where bytes sent go: a file, or empty (or "-") for standard output
   std::string file;
 };
 
 inline constexpr std::string_view kUsage =
     "usage: vantor-sim [--stop ADDR]... [--max N] [--seed N] [--zero] "
-    "[--iram-size 128|256] [--irq VECTOR@COUNT]... [--dump SPACE:LO-HI]... FILE.hex";
+    "[--iram-size 128|256] [--irq VECTOR@COUNT]... [--dump SPACE:LO-HI]... "
+    "[--serial-in FILE|-] [--serial-out FILE|-] FILE.hex";
 
 // Parses the arguments after the program name; returns an error text, or
 // an empty string when `options` is complete.
