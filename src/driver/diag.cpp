@@ -30,13 +30,18 @@ void report(int number, ...)
     if (number < 1 || number > kMessageCount)
         return;
     const char* format = messageTable[number - 1];
-    std::fprintf(listingFile, "%s(%d):", sourceName, curLine);
+    // Until the listing is open there is no listing copy: standard output
+    // would show the message a second time.
+    const bool listed = listingFile != stdout;
+    if (listed)
+        std::fprintf(listingFile, "%s(%d):", sourceName, curLine);
     std::fprintf(stderr, "%s(%d):", sourceName, curLine);
     va_list args;
     va_start(args, number);
     va_list again;
     va_copy(again, args);
-    std::vfprintf(listingFile, format, args);
+    if (listed)
+        std::vfprintf(listingFile, format, args);
     std::vfprintf(stderr, format, again);
     va_end(again);
     va_end(args);
@@ -53,15 +58,45 @@ void reportSyntaxError(std::string_view text)
     const int textLength = static_cast<int>(text.size());
     std::fprintf(listingFile, "\n%*s\n%*.*s : token -> %s\n", width, "^", width,
                  textLength, text.data(), token.c_str());
-    std::fprintf(stderr, "\n%.*s: token -> %s\n", textLength, text.data(), token.c_str());
+    // Standard error has no caret: the line of the token says where.
+    std::fprintf(stderr, "%s(%d): %.*s: token -> %s\n", sourceName, lineNumber, textLength, text.data(),
+                 token.c_str());
     ++errorCount;
 }
 
+void reportError(int line, std::string_view text)
+{
+    const int length = static_cast<int>(text.size());
+    if (listingFile != stdout)
+        std::fprintf(listingFile, "%s(%d):  ERROR *** %.*s\n", sourceName, line, length, text.data());
+    std::fprintf(stderr, "%s(%d):  ERROR *** %.*s\n", sourceName, line, length, text.data());
+    ++errorCount;
+}
+
+void fatalStop(std::string_view text)
+{
+    std::fflush(stdout);
+    suppressDepth = 0;
+    copyListing(lineNumber - 1);
+    reportError(lineNumber, text);
+    stopCompilation(1, false);
+}
+
+// Message 4 under the line being scanned, so that a pool that runs dry
+// names the place in the source where it did.
 void reportOutOfMemory(std::string_view module, int size)
 {
     const std::string name(module);
-    std::fprintf(stderr, messageTable[3], name.c_str(), size);
-    std::exit(1);
+    char text[256];
+    std::snprintf(text, sizeof text, messageTable[3], name.c_str(), size);
+    std::fflush(stdout);
+    copyListing(lineNumber - 1);
+    for (std::FILE* out : {listingFile, stderr}) {
+        if (out != stdout)
+            std::fprintf(out, "%s(%d):%s", sourceName, lineNumber, text);
+    }
+    ++errorCount;
+    stopCompilation(1, false);
 }
 
 } // namespace vantor

@@ -29,8 +29,17 @@ void report(int number, ...);
 // Prints a parser error with a caret under the current token's column.
 void reportSyntaxError(std::string_view text);
 
-// Prints message 4 straight to standard error, without prefix or listing
-// copy, and ends the process with status 1.
+// Prints "file(line):  ERROR *** text" to the listing (once it is open)
+// and to standard error; for errors that have no number of their own.
+void reportError(int line, std::string_view text);
+
+// A fatal stop at the line being scanned: the listing is completed through
+// that line, `text` is reported under it (as reportError), the assembly
+// file is removed and the process ends with status 1.
+[[noreturn]] void fatalStop(std::string_view text);
+
+// Prints message 4 at the line being scanned, to the listing and to
+// standard error, and stops as fatalStop does.
 [[noreturn]] void reportOutOfMemory(std::string_view module, int size);
 
 // True when message `number` is an error rather than a warning.

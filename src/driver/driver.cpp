@@ -27,24 +27,6 @@ std::string selfPath(const char* argv0)
     return argv0 != nullptr ? argv0 : "";
 }
 
-// Closes the assembly file and the listing; false (after saying which on
-// standard error) when either could not be written in full.
-bool closeOutputs()
-{
-    bool written = true;
-    for (const auto& [file, name] : {std::pair{asmFile, outputName}, std::pair{listingFile, listingName}}) {
-        if (file == stdout)
-            continue;
-        const bool failed = std::ferror(file) != 0;
-        if (std::fclose(file) != 0 || failed) {
-            std::fprintf(stderr, "vantor: writing '%s' failed\n", name.c_str());
-            written = false;
-        }
-    }
-    asmFile = listingFile = stdout;
-    return written;
-}
-
 } // namespace
 
 void printBanner()
@@ -57,12 +39,22 @@ int compile(int argc, char** argv, char** envp)
 {
     resetSettings();
     scanCommandLine(argc, argv);
+    // A command line in error compiles nothing and creates no file.
+    for (const std::string& text : commandLineErrors)
+        reportError(0, text);
+    if (!commandLineErrors.empty())
+        return 1;
     if (!sourceNameSeen) {
         // Without a source there is nothing to compile: reading the console
         // instead would leave the listing without a file to copy.
-        printUsage();
+        if (!swallowedName.empty())
+            reportError(0, "no source file: " + swallowedName);
+        else
+            printUsage();
         return 1;
     }
+    if (!openFiles())
+        stopCompilation(1, false);
     runPreprocessor(selfPath(argc > 0 ? argv[0] : nullptr), envp);
     printBanner();
     initSymt();
@@ -75,9 +67,9 @@ int compile(int argc, char** argv, char** envp)
     // A parse that stops on an error never meets the end of the input:
     // the end-of-input hook (run once) still completes the listing and
     // writes what was compiled.
-    parseProgram();
+    parseStopped = parseProgram() != 0;
     endOfInput();
-    if (!closeOutputs())
+    if (!finishOutputs())
         return 1;
     // Errors make the run fail for make and build scripts; the output files
     // are still written.  Warnings alone keep status 0.

@@ -39,14 +39,38 @@ extern std::FILE* asmFile;         // the assembly output
 extern std::FILE* listingFile;     // the listing output
 extern std::FILE* scannerInput;    // the preprocessed text
 extern bool sourceNameSeen;        // a file name was on the command line
+extern std::string sourcePath;     // the source name in full
+// What was wrong with the command line, one text each, in order.
+extern std::vector<std::string> commandLineErrors;
+// The last option that took the next argument as its value while no
+// source name had been seen ("option '-o' took 'a.c' as its value").
+extern std::string swallowedName;
 
 // Resets every setting to its initial value (the program does it once;
 // tests call it between cases).
 void resetSettings();
 
-// Reads the command line (argv[0] is the program name) into the settings,
-// opening the files when the source name is met.
+// Reads the command line (argv[0] is the program name) into the settings
+// and the names of the files; what is wrong goes to commandLineErrors.
 void scanCommandLine(int argc, char** argv);
+
+// Checks the names and opens the files of the compilation: the source
+// twice, the listing, and the assembly file, which is written only at the
+// end (see finishOutputs).  False, after reporting why, when one of them
+// cannot be had or an output would overwrite the source or the other
+// output.
+bool openFiles();
+
+// Writes the assembly file from what was compiled and closes both
+// outputs; false, after saying which on standard error, when one could not
+// be written in full.  An assembly file that was not written in full is
+// removed.
+bool finishOutputs();
+
+// Ends the run at a fatal stop whose message has been printed.  The
+// assembly file is written from what was compiled when `layoutWritten`,
+// else removed; a line on standard error says which.
+[[noreturn]] void stopCompilation(int status, bool layoutWritten);
 
 // Prints the usage text to standard error.
 void printUsage();
@@ -64,5 +88,8 @@ int compile(int argc, char** argv, char** envp);
 
 // Name of the preprocessor program of this project.
 inline constexpr std::string_view kPreprocessorName = "vantor-cpp";
+// Its last argument: this text and the source name, which its messages
+// then show instead of its standard input.
+inline constexpr std::string_view kSourceNameOption = "--source-name=";
 
 } // namespace vantor

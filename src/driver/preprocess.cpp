@@ -11,6 +11,7 @@
 
 #include "driver/diag.h"
 #include "driver/driver.h"
+#include "driver/listing.h"
 
 namespace vantor {
 
@@ -19,7 +20,7 @@ namespace {
 [[noreturn]] void fatal(int number)
 {
     report(number);
-    std::exit(1);
+    stopCompilation(1, false);
 }
 
 bool isExecutable(const std::string& path)
@@ -49,6 +50,10 @@ int spawnPreprocessor(std::string_view self, char** envp)
     std::vector<char*> argv;
     for (std::string& arg : cppArgs)
         argv.push_back(arg.data());
+    // The project's preprocessor names the source in its messages instead
+    // of its standard input.
+    std::string name = std::string(kSourceNameOption) + sourcePath;
+    argv.push_back(name.data());
     argv.push_back(nullptr);
     const std::string path = preprocessorPath(self);
     pid_t child = 0;
@@ -82,11 +87,17 @@ void runPreprocessor(std::string_view self, char** envp)
     if (::dup2(::fileno(text), STDOUT_FILENO) < 0)
         fatal(78);
 
-    if (spawnPreprocessor(self, envp) != 0)
-        report(77);
+    const int status = spawnPreprocessor(self, envp);
 
     if (::dup2(keptOutput, STDOUT_FILENO) < 0 || ::dup2(keptInput, STDIN_FILENO) < 0)
         fatal(78);
+    if (status != 0) {
+        // Its messages have said what is wrong; compiling the partial text
+        // would only add errors that follow from them.
+        finishListing();
+        report(77);
+        stopCompilation(1, false);
+    }
     ::close(keptOutput);
     ::close(keptInput);
     std::rewind(text);

@@ -1,5 +1,5 @@
-// The command line: options into settings, and the files named after the
-// source, opened at the moment the source name is read.
+// The command line: options into settings and the names of the files;
+// the files themselves are opened once the whole line has been read.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,6 +35,9 @@ std::FILE* asmFile = stdout;
 std::FILE* listingFile = stdout;
 std::FILE* scannerInput = nullptr;
 bool sourceNameSeen = false;
+std::string sourcePath;
+std::vector<std::string> commandLineErrors;
+std::string swallowedName;
 
 namespace {
 
@@ -62,19 +65,6 @@ constexpr const char* usageText =
     "\t-Ipath\t\t-\tInclude \"*.h\" path\n"
     "\t-Ypath\t\t-\tInclude <*.h> path\n";
 
-void closeFile(std::FILE*& file)
-{
-    if (file != nullptr && file != stdin && file != stdout && file != stderr)
-        std::fclose(file);
-    file = nullptr;
-}
-
-[[noreturn]] void cannotOpen(const std::string& name)
-{
-    report(5, name.c_str());
-    std::exit(1);
-}
-
 // The name up to its first '.', past leading "./" and "../" steps, so
 // that ./hello.c gives ./hello and not an empty name (".A51").
 std::string cutAtDot(std::string_view name)
@@ -94,22 +84,32 @@ std::string cutAtDot(std::string_view name)
 }
 
 // A number as "%d" reads it: blanks, an optional sign, decimal digits up to
-// the first other character.  Returns false when no number begins there.
-bool readNumber(const char* text, int& number)
+// the first other character.  Returns false when no number begins there;
+// `inRange` tells whether it lies within [low, high] (a number too large
+// for any setting is out of range, never cut).
+bool readNumber(const char* text, int& number, long long low, long long high, bool& inRange)
 {
     char* end = nullptr;
     errno = 0;
     const long long parsed = std::strtoll(text, &end, 10);
     if (end == text)
         return false;
-    number = static_cast<int>(static_cast<unsigned int>(parsed));
+    inRange = errno != ERANGE && parsed >= low && parsed <= high;
+    number = inRange ? static_cast<int>(parsed) : 0;
     return true;
 }
 
 // The source name settles the external stack default and the output names
-// at the moment it is read; options after it change neither.
+// at the moment it is read; options after it change neither.  The files
+// are opened after the whole command line has been read (openFiles), so
+// that nothing is created or truncated for a command line in error.
 void takeSourceName(const char* name)
 {
+    if (sourceNameSeen) {
+        commandLineErrors.push_back(std::string("more than one source file: '") + sourceName + "' and '" +
+                                    name + "'");
+        return;
+    }
     if (optXstackStart == 0) {
         optXstackStart = optXramStart;
         optXstackPage = optXstackStart >> 8;
@@ -117,30 +117,10 @@ void takeSourceName(const char* name)
     std::strncpy(sourceName, name, kSourceNameSize - 1);
     sourceName[kSourceNameSize - 1] = '\0';
     sourceNameSeen = true;
-
-    closeFile(sourceFile);
-    closeFile(listingSource);
-    sourceFile = std::fopen(name, "r");
-    if (sourceFile == nullptr)
-        cannotOpen(name);
-    listingSource = std::fopen(name, "r");
-    if (listingSource == nullptr)
-        cannotOpen(name);
-
+    sourcePath = name;
     if (outputName.empty())
         outputName = cutAtDot(name) + ".A51";
-    closeFile(asmFile);
-    asmFile = std::fopen(outputName.c_str(), "w");
-    if (asmFile == nullptr)
-        cannotOpen(outputName);
-
     listingName = cutAtDot(outputName) + ".L51";
-    closeFile(listingFile);
-    listingFile = std::fopen(listingName.c_str(), "w");
-    if (listingFile == nullptr) {
-        listingFile = stdout;
-        cannotOpen(listingName);
-    }
 }
 
 // "/c" is the same option as "-c", but on this system an absolute path also
@@ -157,11 +137,46 @@ bool takesValue(char letter)
     return std::strchr("BDIYdiLlOoPprX", letter) != nullptr;
 }
 
-void setNumber(const char* text, int& setting)
+// The address ranges the settings stand for: SP and the indirect data
+// start are internal RAM addresses, the direct data start must leave the
+// segment in the directly addressed RAM below the SFRs, external RAM and
+// the external stack are 16-bit addresses.
+struct NumberRange {
+    char letter;
+    long long high;
+    const char* text;
+};
+
+constexpr NumberRange kRanges[] = {
+    {'d', 0x7F, "0 to 127"}, {'i', 0xFF, "0 to 255"}, {'P', 0xFF, "0 to 255"}, {'p', 0xFF, "0 to 255"},
+    {'r', 0xFFFF, "0 to 65535"}, {'X', 0xFFFF, "0 to 65535"},
+};
+
+const NumberRange& rangeOf(char letter)
 {
+    for (const NumberRange& r : kRanges) {
+        if (r.letter == letter)
+            return r;
+    }
+    return kRanges[0];
+}
+
+// Sets `setting` from the option's number; a number out of its range is an
+// error of the command line and leaves the setting alone.
+bool setNumber(char letter, const char* text, int& setting)
+{
+    const NumberRange& range = rangeOf(letter);
     int number = 0;
-    if (readNumber(text, number))
-        setting = number;
+    bool inRange = false;
+    if (!readNumber(text, number, 0, range.high, inRange))
+        return false;
+    if (!inRange) {
+        commandLineErrors.push_back(std::string("option '-") + letter + text + "': value out of range (" +
+                                    range.text + ")");
+        return false;
+    }
+    setting = number;
+    return true;
 }
 
 void applyOption(char letter, const char* third, const char* valueText)
@@ -170,15 +185,21 @@ void applyOption(char letter, const char* third, const char* valueText)
     case 'A': case 'a': optStackAutos = 1; break;
     case 'b': ++optNoOptimise; break;
     case 'B': case 'D': case 'I': case 'Y':
+        // An empty macro or folder would make the preprocessor take its
+        // next argument as the value.
+        if (letter != 'B' && *valueText == '\0') {
+            commandLineErrors.push_back(std::string("option '-") + letter + "' needs a value");
+            break;
+        }
         cppArgs.push_back(std::string("-") + letter + valueText);
         break;
     case 'C': case 'c': ++optCompileOnly; break;
-    case 'd': setNumber(valueText, optDataStart); break;
+    case 'd': setNumber(letter, valueText, optDataStart); break;
     case 'g': optGenericPointers = 1; break;
     case 'h':
         printUsage();
         std::exit(0);
-    case 'i': setNumber(valueText, optIdataStart); break;
+    case 'i': setNumber(letter, valueText, optIdataStart); break;
     case 'L': case 'l': libraryList.emplace_back(valueText); break;
     case 'M': case 'm':
         if (*third == 'l' || *third == 'L') {
@@ -188,17 +209,16 @@ void applyOption(char letter, const char* third, const char* valueText)
             optLargeModel = 0;
         }
         break;
-    case 'O': case 'o': outputName = valueText; break;
-    case 'P': case 'p': setNumber(valueText, optStackPointer); break;
-    case 'r': setNumber(valueText, optXramStart); break;
-    case 'X': {
-        int number = 0;
-        if (readNumber(valueText, number)) {
-            optXstackStart = number;
-            optXstackPage = number >> 8;
-        }
+    case 'O': case 'o':
+        if (!sourceNameSeen)   // settled with the source name
+            outputName = valueText;
         break;
-    }
+    case 'P': case 'p': setNumber(letter, valueText, optStackPointer); break;
+    case 'r': setNumber(letter, valueText, optXramStart); break;
+    case 'X':
+        if (setNumber(letter, valueText, optXstackStart))
+            optXstackPage = optXstackStart >> 8;
+        break;
     case 'x': optExternalStack = 1; break;
     default: break;   // every other letter is ignored
     }
@@ -217,7 +237,10 @@ void resetSettings()
     libraryList.clear();
     cppArgs.assign({"-B"});
     sourceName[0] = '\0';
+    sourcePath.clear();
     sourceNameSeen = false;
+    commandLineErrors.clear();
+    swallowedName.clear();
 }
 
 void printUsage()
@@ -239,9 +262,15 @@ void scanCommandLine(int argc, char** argv)
         const char* glued = arg + 2;
         const char* valueText = glued;
         if (takesValue(letter) && (*glued == '\0' || *glued == ' ')) {
-            if (i + 1 >= argc)
-                continue;   // no value left: the option is ignored
+            if (i + 1 >= argc) {
+                commandLineErrors.push_back(std::string("option '") + arg + "' needs a value");
+                continue;
+            }
             valueText = argv[++i];
+            // Remembered to say what became of a source name that an
+            // option took as its value.
+            if (!sourceNameSeen && valueText[0] != '-' && valueText[0] != '\0')
+                swallowedName = std::string("option '") + arg + "' took '" + valueText + "' as its value";
         }
         applyOption(letter, glued, valueText);
     }

@@ -27,6 +27,11 @@ void declareLibraryRoutines();
 // actions.  Returns the parser's result (0 on acceptance).
 int parseProgram();
 
+// Set when the parse stopped before the end of the input (an error it
+// could not recover from): what is missing then, such as main, is not
+// reported as well.
+extern bool parseStopped;
+
 // Called once when the scanner reaches the end of its input: flushes the
 // source echo and writes the assembly file.
 void endOfInput();

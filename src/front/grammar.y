@@ -708,6 +708,8 @@ void vgramerror(const char* message)
 
 namespace vantor {
 
+bool parseStopped = false;
+
 int parseProgram()
 {
     return vgramparse() == 0 ? 0 : 1;

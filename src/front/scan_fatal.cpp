@@ -50,10 +50,7 @@ std::string_view scannerFailureText(std::string_view flexText)
 
 void scannerFatal(const char* flexText)
 {
-    const std::string_view text = scannerFailureText(flexText);
-    std::fflush(stdout);
-    std::fprintf(stderr, "\n%.*s\n", static_cast<int>(text.size()), text.data());
-    std::exit(1);
+    fatalStop(scannerFailureText(flexText));
 }
 
 std::size_t readScannerInput(std::FILE* in, char* buffer, std::size_t size)

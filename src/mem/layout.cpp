@@ -8,6 +8,7 @@
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
+#include "front/front.h"
 #include "mem/mem.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
@@ -123,7 +124,7 @@ void writeStartup(std::FILE* out)
         writeStaticInit(out);
     if (hashFind(symbolTable, nullptr, "main") != nullptr)
         put(out, "\tLCALL\t_main\n\n");
-    else
+    else if (!parseStopped)
         report(75);
     put(out, "\tSJMP\t_Start\n");
 }

@@ -40,7 +40,7 @@ std::FILE* newTempFile()
     std::FILE* file = std::tmpfile();
     if (file == nullptr) {
         report(12);
-        std::exit(1);
+        stopCompilation(1, false);
     }
     return file;
 }

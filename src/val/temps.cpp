@@ -5,6 +5,7 @@
 
 #include "code/code.h"
 #include "driver/diag.h"
+#include "driver/driver.h"
 #include "expr/access.h"
 #include "mem/mem.h"
 #include "val/val.h"
@@ -41,7 +42,7 @@ value* firstFreeTemp()
         reg->etype = nullptr;
     }
     writeLayout();
-    std::exit(-1);
+    stopCompilation(-1, true);
 }
 
 } // namespace

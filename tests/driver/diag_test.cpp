@@ -8,6 +8,7 @@
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "driver/listing.h"
+#include "front/front.h"
 #include "process.h"
 
 namespace vantor {
@@ -116,15 +117,17 @@ TEST_F(Report, SyntaxErrorPutsTheCaretUnderTheColumn)
     reportSyntaxError("syntax error");
     vantor::column = kept;
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "\nsyntax error: token -> \n");
+    EXPECT_EQ(err, "t.c(" + std::to_string(lineNumber) + "): syntax error: token -> \n");
     EXPECT_EQ(listing(), "\n           ^\nsyntax error : token -> \n");
     EXPECT_EQ(errorCount, 1);
 }
 
-TEST(OutOfMemory, MessageFourGoesStraightToStandardError)
+// The message names the line being scanned, the place in the source where
+// the memory ran out.
+TEST(OutOfMemory, MessageFourNamesTheLineBeingScanned)
 {
     EXPECT_EXIT(reportOutOfMemory("symt", 5120), ::testing::ExitedWithCode(1),
-                "^ ERROR\\(  4\\) \\*\\*\\* 'malloc' failed file 'symt' for size 5120\n$");
+                "^[^\n]*\\([0-9]+\\): ERROR\\(  4\\) \\*\\*\\* 'malloc' failed file 'symt' for size 5120\n$");
 }
 
 } // namespace

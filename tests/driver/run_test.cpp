@@ -116,8 +116,8 @@ TEST(Failures, MissingSourceReportsMessageFive)
     const RunResult run = vantor(dir, {"missing.c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "missing.c(0): ERROR(  5) *** 'fopen' failed on file 'missing.c'\n");
-    // Until the listing is open, its copy of the message goes to standard output.
-    EXPECT_EQ(run.out, run.err);
+    // There is no listing yet: the message is printed once.
+    EXPECT_EQ(run.out, "");
 }
 
 TEST(Failures, UncreatableOutputReportsMessageFive)
@@ -126,7 +126,9 @@ TEST(Failures, UncreatableOutputReportsMessageFive)
     dir.write("hello.c", kProgram);
     const RunResult run = vantor(dir, {"-ono/such/dir/out.A51", "hello.c"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "hello.c(0): ERROR(  5) *** 'fopen' failed on file 'no/such/dir/out.A51'\n");
+    // The listing is created first, so that an old assembly file is left
+    // alone when it cannot be.
+    EXPECT_EQ(run.err, "hello.c(0): ERROR(  5) *** 'fopen' failed on file 'no/such/dir/out.L51'\n");
 }
 
 // An assembly file that cannot be written in full (here a full device)
@@ -141,17 +143,24 @@ TEST(Failures, AnOutputThatCannotBeWrittenFailsTheRun)
     EXPECT_NE(run.err.find("vantor: writing 'full.A51' failed\n"), std::string::npos) << run.err;
 }
 
-TEST(Preprocessor, FailureReportsMessage77AndGoesOn)
+// The preprocessor's own message names the source; then message 77 ends
+// the compilation: the partial text would only add errors that follow
+// from the first (a missing main, syntax errors at a cut line).
+TEST(Preprocessor, FailureReportsMessage77AndStops)
 {
     ScratchDir dir;
     dir.write("bad.c", "#include \"nowhere.h\"\nint x;\n");
+    dir.write("bad.A51", "old\n");
     const RunResult run = vantor(dir, {"bad.c"});
     const std::string message =
         "bad.c(0):  ERROR( 77) *** Pre_Processor failed\t\t\t\t\t\t\t\n";
-    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
-    EXPECT_NE(dir.read("bad.L51").find(message), std::string::npos);
-    EXPECT_TRUE(dir.exists("bad.A51"));
-    EXPECT_EQ(run.status, 1);   // an error was reported
+    EXPECT_EQ(run.err.find("bad.c:1:10: fatal error: nowhere.h"), 0u) << run.err;
+    EXPECT_NE(run.err.find(message + "vantor: compilation stopped, 'bad.A51' removed\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("ERROR( 75)"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.read("bad.L51"), "#include \"nowhere.h\" \nint x; \n" + message);
+    EXPECT_FALSE(dir.exists("bad.A51"));
+    EXPECT_EQ(run.status, 1);
 }
 
 // The caret stands under the last character of the token in the listing,

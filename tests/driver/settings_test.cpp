@@ -115,8 +115,8 @@ std::vector<Expect> cases()
     all.push_back(e);
     e = make({"-r0x8000", "-pxyz", "hello.c"});    // numbers are decimal
     all.push_back(e);
-    e = make({"-p", "+129", "-d-5", "hello.c"});
-    e.stackPointer = 129; e.dataStart = -5;
+    e = make({"-p", "+129", "-d-5", "hello.c"});   // -d-5 is out of range: unchanged
+    e.stackPointer = 129;
     all.push_back(e);
     e = make({"/c", "-C", "hello.c"});
     e.compileOnly = 2;
@@ -137,24 +137,24 @@ std::vector<Expect> cases()
 
 INSTANTIATE_TEST_SUITE_P(Options, CommandLine, ::testing::ValuesIn(cases()));
 
-TEST(CommandLineFiles, SecondFileBecomesTheSource)
+// The command line is only read: nothing is opened, and what is wrong is
+// kept for the driver to report.
+TEST(CommandLineFiles, NothingIsOpenedAndTwoSourcesAreAnError)
 {
     vantortest::ScratchDir dir;
     const std::string first = dir.write("first.c", "one\n");
     const std::string second = dir.write("second.c", "two\n");
-    const std::string out = dir.file("first.x");
-    std::vector<std::string> args = {"vantor", "-o" + out, first, second};
+    std::vector<std::string> args = {"vantor", first, second};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     resetSettings();
     scanCommandLine(static_cast<int>(argv.size()), argv.data());
-    EXPECT_STREQ(sourceName, second.c_str());
-    char text[8] = {};
-    ASSERT_NE(std::fgets(text, sizeof text, sourceFile), nullptr);
-    EXPECT_STREQ(text, "two\n");
-    EXPECT_EQ(outputName, out);
-    EXPECT_TRUE(dir.exists("first.L51"));
+    EXPECT_STREQ(sourceName, first.c_str());
+    EXPECT_EQ(commandLineErrors,
+              std::vector<std::string>{"more than one source file: '" + first + "' and '" + second + "'"});
+    EXPECT_FALSE(dir.exists("first.A51"));
+    EXPECT_FALSE(dir.exists("first.L51"));
 }
 
 } // namespace

@@ -82,10 +82,10 @@ TEST(ScannerFailures, FlexTextsArePrintedAsTheCompilersOwn)
         EXPECT_EQ(scannerFailureText(flex), ours);
 }
 
-TEST(ScannerFailures, TheTextStandsBetweenNewlinesOnStandardError)
+TEST(ScannerFailures, TheTextIsReportedAtTheLineBeingScanned)
 {
     EXPECT_EXIT(scannerFatal("flex scanner push-back overflow"), ::testing::ExitedWithCode(1),
-                "^\nscanner internal error: push-back overflow\n$");
+                "^[^\n]*\\([0-9]+\\):  ERROR \\*\\*\\* scanner internal error: push-back overflow\n$");
 }
 
 } // namespace

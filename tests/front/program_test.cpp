@@ -96,9 +96,14 @@ TEST(Listing, ACaretAfterAnIncludeFollowsItsOwnLine)
 TEST(Limits, AStringLiteralLongerThanTheBufferIsFatal)
 {
     ScratchDir dir;
-    const RunResult run = compile(dir, "long.c", "char *s = \"" + std::string(20000, 'x') + "\";\n");
+    const RunResult run = compile(dir, "long.c", "int a;\nchar *s = \"" + std::string(20000, 'x') + "\";\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "\nscanner internal error: input buffer overflow\n");
+    const std::string message = "long.c(2):  ERROR *** scanner internal error: input buffer overflow\n";
+    EXPECT_EQ(run.err, message + "vantor: compilation stopped, 'long.A51' removed\n");
+    EXPECT_FALSE(dir.exists("long.A51"));
+    const std::string listing = dir.read("long.L51");
+    EXPECT_EQ(listing.find("int a; \nchar *s = \"xxx"), 0u) << listing.substr(0, 100);
+    EXPECT_EQ(listing.substr(listing.size() - message.size() - 6), "xx\"; \n" + message);
 }
 
 // Texts past the fixed sizes of names, echo slots and the slot array:

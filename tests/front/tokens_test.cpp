@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/diag.h"
+#include "driver/driver.h"
 #include "driver/listing.h"
 #include "front/front.h"
 #include "front/scan.h"
@@ -227,7 +228,7 @@ TEST_F(ScannerTest, TabsMoveTheColumnToTheNextMultipleOfEight)
     EXPECT_EQ(column, 21);
     ::testing::internal::CaptureStderr();
     reportSyntaxError("syntax error");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\nsyntax error: token -> abcde\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(sourceName) + "(1): syntax error: token -> abcde\n");
     EXPECT_EQ(listingText(), "\n" + std::string(20, ' ') + "^\n" + std::string(9, ' ') +
                                  "syntax error : token -> abcde\n");
     const std::vector<Token> tokens = scan("ab\tc\t\td");

@@ -5,8 +5,9 @@
 //
 // Arguments are the compiler's preprocessor options ("-Dmacro", "-Ipath",
 // "-Ypath", "-B..."); argv[0] is whatever the caller put in the program
-// slot and is not an option.
-#include <spawn.h>
+// slot and is not an option.  A last argument "--source-name=NAME" gives
+// the name cpp's messages show for the source instead of "<stdin>".
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,11 +33,36 @@ std::string includeDirectory()
     return data.empty() ? std::string() : data + "/include";
 }
 
+constexpr std::string_view kSourceNameOption = "--source-name=";
+constexpr rlim_t kCppMemoryLimit = rlim_t{1} << 30;
+constexpr std::string_view kStdinName = "<stdin>";
+
+// cpp's messages, with the name of its standard input replaced by the
+// source's name, onto standard error.
+void copyMessages(std::FILE* messages, const std::string& name)
+{
+    std::rewind(messages);
+    std::string text;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, messages)) > 0;)
+        text.append(chunk, got);
+    if (!name.empty()) {
+        for (std::size_t at = 0; (at = text.find(kStdinName, at)) != std::string::npos; at += name.size())
+            text.replace(at, kStdinName.size(), name);
+    }
+    std::fputs(text.c_str(), stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> options(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> options(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::string sourceName;
+    if (!options.empty() && options.back().starts_with(kSourceNameOption)) {
+        sourceName = options.back().substr(kSourceNameOption.size());
+        options.pop_back();
+    }
     std::vector<std::string> args = vantorcpp::cppArguments(options, includeDirectory());
     std::vector<char*> argvCpp;
     for (std::string& arg : args)
@@ -47,7 +73,8 @@ int main(int argc, char** argv)
     // their own blanks) and handed to cpp from a temporary copy.
     std::string source;
     std::FILE* copy = std::tmpfile();
-    if (copy == nullptr) {
+    std::FILE* messages = std::tmpfile();
+    if (copy == nullptr || messages == nullptr) {
         std::perror("vantor-cpp: tmpfile");
         return 1;
     }
@@ -65,18 +92,24 @@ int main(int argc, char** argv)
         std::perror("vantor-cpp: pipe");
         return 1;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ::fileno(copy), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    pid_t child = 0;
-    const int started = ::posix_spawnp(&child, "cpp", &actions, nullptr, argvCpp.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // cpp runs with a bound on its memory: an included device such as
+    // /dev/zero is read without end, and then fails with cpp's own
+    // out-of-memory message instead of taking the machine's memory.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const struct rlimit memory {kCppMemoryLimit, kCppMemoryLimit};
+        if (::dup2(::fileno(copy), STDIN_FILENO) < 0 || ::dup2(pipeEnds[1], STDOUT_FILENO) < 0 ||
+            ::dup2(::fileno(messages), STDERR_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(127);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        ::execvp("cpp", argvCpp.data());
+        ::_exit(127);
+    }
     ::close(pipeEnds[1]);
     std::fclose(copy);
-    if (started != 0) {
+    if (child < 0) {
         std::fprintf(stderr, "vantor-cpp: cannot run cpp\n");
         ::close(pipeEnds[0]);
         return 1;
@@ -99,12 +132,19 @@ int main(int argc, char** argv)
         }
     }
     std::fclose(in);
-    std::fflush(stdout);
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
             return 1;
     }
+    copyMessages(messages, sourceName);
+    if (!written) {
+        std::fprintf(stderr, "vantor-cpp: cannot write the preprocessed text\n");
+        return 1;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        std::fprintf(stderr, "vantor-cpp: cannot run cpp\n");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
