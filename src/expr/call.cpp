@@ -12,6 +12,7 @@
 #include "expr/access.h"
 #include "expr/expr.h"
 #include "expr/operand.h"
+#include "expr/pointer.h"
 #include "mem/mem.h"
 #include "symt/symt.h"
 #include "val/val.h"
@@ -122,7 +123,7 @@ value* evaluateArg(expr* node)
     return a;
 }
 
-value* checkArgType(const symbol* s, const value* p, value* a)
+value* checkArgType(const symbol* s, const value* p, value* a, bool& exact)
 {
     if (a == nullptr || p == nullptr || p->type == nullptr)
         return a;
@@ -139,6 +140,9 @@ value* checkArgType(const symbol* s, const value* p, value* a)
         for (const value* r = converted; r != nullptr && (r->flags & istmp) != 0; r = r->next)
             ++bytes;
         if (bytes == 1) {
+            // The byte is read again when the argument is passed.
+            beginExactCode();
+            exact = true;
             const link* spec = specOf(converted);
             value* high = newTemp();
             converted->next = high;
@@ -261,7 +265,8 @@ int pushArg(const value* p, value* a)
 
 int deliver(const Callee& c, const value* p, value* a)
 {
-    a = checkArgType(c.sym, p, a);
+    bool exact = false;
+    a = checkArgType(c.sym, p, a, exact);
     if (a == nullptr)
         return 0;
     int pushed = 0;
@@ -269,6 +274,8 @@ int deliver(const Callee& c, const value* p, value* a)
         pushed = pushArg(p, a);
     else
         storeToCell(p, a);
+    if (exact)
+        endExactCode();
     freeValueList(a);
     return pushed;
 }

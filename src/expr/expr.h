@@ -138,6 +138,15 @@ value* genCompare(value* left, value* right, int kind);
 value* genLogicalAndOr(value* left, value* right, int kind);
 // A call of the function value `f` with the argument subtree `args`.
 value* genCall(value* f, expr* args);
+// Address operators: '*' and '&' of one operand, '[' (base, index), '.'
+// and '->' (object, member-name leaf), and ++ / -- (postfix 1 or 0, the
+// operand, step +1 or -1).
+value* genIndirection(value* p);
+value* genAddressOf(value* v);
+value* genIndex(value* base, value* index);
+value* genMember(value* s, value* member);
+value* genPtrMember(value* p, value* member);
+value* genIncDec(int postfix, value* v, int step);
 
 // Operand access: until it exists, a literal that is not an array passes
 // through prepareOperand unchanged and everything else reaches

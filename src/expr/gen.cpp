@@ -71,10 +71,10 @@ value* generate(expr* n)
     case '~': return genComplement(left);
     case '+': return unary ? genUnaryMinus(kind, left) : genAdd(left, right);
     case '-': return unary ? genUnaryMinus(kind, left) : genSubtract(left, right);
-    case '*': return unary ? notBuilt("genIndirection", left, nullptr) : genMultiply(left, right);
+    case '*': return unary ? genIndirection(left) : genMultiply(left, right);
     case '/': return genDivide(left, right);
     case '%': return genModulo(left, right);
-    case '&': return unary ? notBuilt("genAddressOf", left, nullptr) : genBitwise(left, right, kind);
+    case '&': return unary ? genAddressOf(left) : genBitwise(left, right, kind);
     case '^':
     case '|': return genBitwise(left, right, kind);
     case LEFT_OP: return genShift(left, right, 1);
@@ -92,14 +92,19 @@ value* generate(expr* n)
         // The left child is the type leaf: the target chain is its payload.
         freeValueList(left);
         return genCast(n->left != nullptr ? n->left->payload.lnk : nullptr, right);
-    case '[': return notBuilt("genIndex", left, right);
-    case '.': return notBuilt("genMember", left, right);
-    case PTR_OP: return notBuilt("genPtrMember", left, right);
+    case '[': return genIndex(left, right);
+    case '.': return genMember(left, right);
+    case PTR_OP: return genPtrMember(left, right);
     case INC_OP:
     case DEC_OP: {
         value* operand = genExpr(n->right);
         value* other = genExpr(n->left);
-        return operand != nullptr ? notBuilt("genIncDec", operand, other) : notBuilt("genIncDec", other, nullptr);
+        const int postfix = operand == nullptr ? 1 : 0;
+        if (operand == nullptr)
+            operand = other;
+        else
+            freeValueList(other);
+        return genIncDec(postfix, operand, kind == INC_OP ? 1 : -1);
     }
     case ',':
         freeValueList(genExpr(n->left));

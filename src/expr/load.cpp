@@ -132,6 +132,38 @@ value* loadLiteral(value* v)
     return first;
 }
 
+namespace {
+
+// A bit-field member of a structure in direct data or behind a generic
+// pointer, its byte or bytes already in the chain `t`: the field shifted
+// down and masked (a field of 9 to 16 bits lies at bit 0).
+void extractField(value* t, const link* spec)
+{
+    const int offset = spec->bitoff;
+    const int width = spec->bitwidth;
+    value* last = t;
+    if (width > 8 && t->next != nullptr)
+        last = t->next;
+    const int rest = width > 8 ? width - 8 : width;
+    if (last == t && offset == 0 && rest >= 8)
+        return;
+    if (last != t && rest >= 8)
+        return;
+    emit(OP_MOV, regA, last);
+    for (int k = 0; last == t && k < offset; ++k)
+        emit(OP_RR, regA);
+    emit(OP_ANL, regA, byteText(0xFF >> (8 - rest)));
+    emit(OP_MOV, last, regA);
+}
+
+bool isFieldMember(const link* spec)
+{
+    return spec != nullptr && spec->lclass == SPECIFIER && spec->noun == NOUN_BIT && spec->bitwidth > 0
+           && (spec->map == nullptr || (spec->map->flags & bitsp) == 0);
+}
+
+} // namespace
+
 value* loadDirect(value* v)
 {
     const int size = valueSize(v) > 0 ? valueSize(v) : 1;
@@ -140,6 +172,8 @@ value* loadDirect(value* v)
     for (int k = 0; k < size && t != nullptr; ++k, t = t->next)
         emit(OP_MOV, t, operandByte(v, k));
     markComputed(first);
+    if (isFieldMember(specOf(v)))
+        extractField(first, specOf(v));
     freeValueList(v);
     return first;
 }
@@ -229,6 +263,8 @@ value* loadGeneric(value* v)
             t = t->next;
         }
     }
+    if (isFieldMember(first->etype))
+        extractField(first, first->etype);
     return first;
 }
 

@@ -65,4 +65,20 @@ std::vector<std::uint8_t> bytesOf(const CRun& run, const std::string& symbol, in
     return out;
 }
 
+std::vector<std::uint8_t> bytesOf(const CRun& run, const std::string& symbol, int count)
+{
+    // vantor-as lists "NAME   TYPE   VALUE" after "SYMBOL TABLE".
+    const std::size_t table = run.listing.find("SYMBOL TABLE");
+    bool external = false;
+    if (table != std::string::npos) {
+        std::size_t at = run.listing.find("\n" + symbol + " ", table);
+        if (at != std::string::npos) {
+            const std::size_t end = run.listing.find('\n', at + 1);
+            const std::string line = run.listing.substr(at + 1, end - at - 1);
+            external = line.find(" XDATA ") != std::string::npos;
+        }
+    }
+    return bytesOf(run, symbol, count, external);
+}
+
 } // namespace vantortest

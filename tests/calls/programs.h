@@ -34,6 +34,10 @@ CRun runProgram(const std::string& source, const Scheme& scheme, std::uint64_t m
 // RAM, or from external RAM when `external` is set.
 std::vector<std::uint8_t> bytesOf(const CRun& run, const std::string& symbol, int count, bool external);
 
+// The same, the space read from the listing's symbol table (XDATA is
+// external RAM, DATA and IDATA internal RAM).
+std::vector<std::uint8_t> bytesOf(const CRun& run, const std::string& symbol, int count);
+
 // True when the scheme keeps overlaid cells in external RAM (-mL).
 bool cellsAreExternal(const Scheme& scheme);
 
