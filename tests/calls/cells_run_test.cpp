@@ -71,3 +71,38 @@ TEST(CallCells, ArgumentsReachTheirCells)
 
 } // namespace
 } // namespace vantortest
+
+namespace vantortest {
+namespace {
+
+// A reentrant function's array and structure on the internal stack:
+// constant indexes and members land on their own bytes.  The stack area
+// is fresh RAM, which the start-up code cleared, so each object starts
+// at zero.
+TEST(CallCells, StackedArraysAndStructuresKeepTheirOffsets)
+{
+    const char* const source =
+        "struct pt { char c; int y; unsigned b : 3; unsigned d : 4; };\n"
+        "void sink(int a0, int a2, char c, int y, char d, int ak) { a0; a2; c; y; d; ak; }\n"
+        "void r(char k) reentrant {\n"
+        "    int a[3]; struct pt s;\n"
+        "    a[0]++; a[2]++; a[2]++; a[k]--; a[k]--; a[k]--;\n"
+        "    s.c++; s.y++; s.y++; s.d++;\n"
+        "    sink(a[0], a[2], s.c, s.y, s.d, a[k]);\n"
+        "}\n"
+        "void main() { r(1); }\n";
+    for (const Scheme& scheme : {allSchemes()[0], allSchemes()[1]}) {
+        SCOPED_TRACE(scheme.what);
+        const CRun r = runProgram(source, scheme);
+        ASSERT_TRUE(succeeded(r));
+        EXPECT_EQ(bytesOf(r, "_sink_PARM_1", 2, false), std::vector<std::uint8_t>({1, 0}));
+        EXPECT_EQ(bytesOf(r, "_sink_PARM_2", 2, false), std::vector<std::uint8_t>({2, 0}));
+        EXPECT_EQ(bytesOf(r, "_sink_PARM_3", 1, false), std::vector<std::uint8_t>({1}));
+        EXPECT_EQ(bytesOf(r, "_sink_PARM_4", 2, false), std::vector<std::uint8_t>({2, 0}));
+        EXPECT_EQ(bytesOf(r, "_sink_PARM_5", 1, false), std::vector<std::uint8_t>({1}));
+        EXPECT_EQ(bytesOf(r, "_sink_PARM_6", 2, false), std::vector<std::uint8_t>({0xFD, 0xFF}));
+    }
+}
+
+} // namespace
+} // namespace vantortest
