@@ -1,0 +1,153 @@
+// Host and target runs of generated programs, and the reducer.
+#include "runner.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "process.h"
+
+namespace difftest {
+
+using vantortest::CProgram;
+using vantortest::CRun;
+using vantortest::RunResult;
+using vantortest::ScratchDir;
+using vantortest::Step;
+
+const char* verdictName(Verdict v)
+{
+    switch (v) {
+    case Verdict::Same: return "same";
+    case Verdict::Differs: return "differs";
+    case Verdict::Unsupported: return "unsupported";
+    case Verdict::CompileError: return "compile-error";
+    case Verdict::AssembleError: return "assemble-error";
+    case Verdict::RunError: return "run-error";
+    case Verdict::HostError: return "host-error";
+    }
+    return "?";
+}
+
+Outcome runHost(const Program& program, const std::string& cc)
+{
+    Outcome out;
+    ScratchDir dir;
+    dir.write("prog.c", program.hostText());
+    const RunResult built = vantortest::runProgram(
+        {cc, "-std=c11", "-O0", "-g", "-w", "-fsanitize=undefined,address", "-fno-sanitize-recover=all", "-o", "prog", "prog.c"},
+        dir.path());
+    if (built.status != 0) {
+        out.verdict = Verdict::HostError;
+        out.detail = "the host compiler failed:\n" + built.out + built.err;
+        return out;
+    }
+    const RunResult ran = vantortest::runProgram({dir.file("prog")}, dir.path(), "", {"ASAN_OPTIONS=detect_leaks=0"});
+    if (ran.status != 0 || !ran.err.empty()) {
+        out.verdict = Verdict::HostError;
+        out.detail = "the host program failed (status " + std::to_string(ran.status) + "):\n" + ran.err;
+        return out;
+    }
+    out.expected = std::atoi(ran.out.c_str());
+    return out;
+}
+
+Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
+                  const std::vector<std::string>& options, int expected)
+{
+    Outcome out;
+    out.expected = expected;
+    CProgram p;
+    p.source = program.vantorText();
+    p.options = options;
+    p.maxInstructions = 20'000'000;
+    const CRun run = vantortest::runC(tools, p);
+    if (run.compilerOutput.find("is not built yet") != std::string::npos) {
+        out.verdict = Verdict::Unsupported;
+        out.detail = run.compilerOutput;
+        return out;
+    }
+    switch (run.failed) {
+    case Step::None:
+        out.actual = run.mainValue();
+        out.verdict = out.actual == expected ? Verdict::Same : Verdict::Differs;
+        if (out.verdict == Verdict::Differs)
+            out.detail = "main returned " + std::to_string(out.actual) + ", the host " + std::to_string(expected);
+        return out;
+    case Step::Compile: out.verdict = Verdict::CompileError; break;
+    case Step::Assemble: out.verdict = Verdict::AssembleError; break;
+    case Step::Run: out.verdict = Verdict::RunError; break;
+    }
+    out.detail = run.detail;
+    return out;
+}
+
+namespace {
+
+// The lines of `p` without the unit that starts at line `first`.
+Program without(const Program& p, std::size_t first)
+{
+    Program q = p;
+    const std::size_t last = static_cast<std::size_t>(p.lines[first].last);
+    const int removed = static_cast<int>(last - first + 1);
+    q.lines.erase(q.lines.begin() + static_cast<long>(first), q.lines.begin() + static_cast<long>(last) + 1);
+    // Units after it, and units that held it, end that much earlier.
+    for (Line& l : q.lines)
+        if (l.last >= static_cast<int>(last))
+            l.last -= removed;
+    return q;
+}
+
+bool mentions(const Program& p, const std::string& name, std::size_t first, std::size_t last)
+{
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+        if (i >= first && i <= last)
+            continue;
+        const std::string& text = p.lines[i].vantor;
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            const bool before = at > 0 && word(text[at - 1]);
+            const bool after = at + name.size() < text.size() && word(text[at + name.size()]);
+            if (!before && !after)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Program reduce(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
+               const std::vector<std::string>& options, Verdict verdict)
+{
+    auto stillFails = [&](const Program& q) {
+        const Outcome host = runHost(q, cc);
+        if (host.verdict != Verdict::Same)
+            return false;
+        const Outcome target = runTarget(q, tools, options, host.expected);
+        return target.verdict == verdict;
+    };
+    Program best = program;
+    for (bool changed = true; changed;) {
+        changed = false;
+        // Largest units first: whole functions, then statements from the
+        // end of the program back, then globals nothing uses any more.
+        for (std::size_t i = best.lines.size(); i-- > 0;) {
+            if (i >= best.lines.size())
+                continue;
+            const Line& l = best.lines[i];
+            if (l.kind == LineKind::Pinned)
+                continue;
+            if ((l.kind == LineKind::Function || l.kind == LineKind::Global) &&
+                mentions(best, l.name, i, static_cast<std::size_t>(l.last)))
+                continue;
+            Program q = without(best, i);
+            if (stillFails(q)) {
+                best = std::move(q);
+                changed = true;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace difftest

@@ -1,0 +1,52 @@
+// Running a generated program both ways: on the host (compiled by the host
+// C compiler with UndefinedBehaviorSanitizer and AddressSanitizer, so a
+// program that is not well defined stops with a report instead of giving a
+// value) and through vantor, vantor-as and vantor-sim with each set of
+// compiler options; then comparing main's results.  A difference is shrunk
+// by taking out statements, functions and globals while it stays.
+//
+// Records: Verdict (how one run compares), Outcome.
+// Operations: runHost, runTarget, reduce.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gen.h"
+#include "run8051.h"
+
+namespace difftest {
+
+enum class Verdict {
+    Same,          // main returned the host's value
+    Differs,       // it returned another value
+    Unsupported,   // the compiler reported a piece it does not generate yet
+    CompileError,  // the compiler gave an error or crashed
+    AssembleError, // vantor-as refused its output
+    RunError,      // the program did not get back from main
+    HostError,     // the host compiler or its sanitizers refused the program
+};
+
+const char* verdictName(Verdict v);
+
+struct Outcome {
+    Verdict verdict = Verdict::Same;
+    int expected = 0;     // the host's value
+    int actual = 0;       // main's value in the simulator
+    std::string detail;   // why, for every verdict but Same
+};
+
+// The host's value of main (int16_t).  `cc` is the host compiler's path.
+Outcome runHost(const Program& program, const std::string& cc);
+
+// main's value under vantor with `options`, compared with `expected`.
+Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
+                  const std::vector<std::string>& options, int expected);
+
+// The smallest program found, by taking out units of lines, for which the
+// host still runs clean and the target run still gives `verdict` (for
+// Differs: any value other than the host's).
+Program reduce(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
+               const std::vector<std::string>& options, Verdict verdict);
+
+} // namespace difftest

@@ -1,0 +1,101 @@
+// The generator's picture of a program while it is being built: the four
+// scalar types with their rules, the objects in scope, and a small random
+// source that gives the same numbers for a seed on every host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gen.h"
+
+namespace difftest {
+
+// The scalar types of the common subset.
+enum class Base { SC, UC, SI, UI };   // signed char, unsigned char, int, unsigned int
+
+bool isChar(Base t);
+bool isSigned(Base t);
+Base withSign(Base t, bool isSigned);      // the type of t's size with that signedness
+std::string vantorType(Base t);            // "signed char", "unsigned int", ...
+std::string hostType(Base t);              // "int8_t", "uint16_t", ...
+long minOf(Base t);
+long maxOf(Base t);
+
+// The dialect's result type of a binary operator on operands of types l and
+// r, when its value agrees with C's (16-bit int, char arithmetic kept in
+// char) whatever order the operands' registers are reused in; false when
+// the pair is not generated.  `op` is the operator text.
+bool binaryResult(const std::string& op, Base l, Base r, Base& result);
+
+// A conversion from `from` to `to` gives the same value on both sides: the
+// same size, a narrowing, or an unsigned char widened (a signed char is
+// widened only when its value is known not to be negative).
+bool safeConversion(Base from, Base to, bool nonNegative);
+
+// One generated expression in both texts.
+struct Ex {
+    std::string d;           // the dialect's text
+    std::string h;           // the host's text
+    Base t = Base::SI;
+    bool isConst = false;    // a literal (the dialect folds it)
+    bool nonNeg = false;     // its value is known to lie in 0..127
+};
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+    std::uint64_t next();
+    int below(int n);                 // 0 .. n-1
+    int range(int lo, int hi);        // lo .. hi
+    bool chance(int percent);
+    template <class T> const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+
+private:
+    std::uint64_t state_;
+};
+
+enum class Space { Default, Data, Idata, Xdata };
+enum class PtrKind { Data, Xdata, Generic };
+
+struct Field {
+    std::string name;
+    Base t;
+    int len = 0;             // 0 for a scalar member
+};
+
+struct StructDef {
+    std::string name;        // the tag
+    std::vector<Field> fields;
+};
+
+enum class ObjKind { Scalar, Array, Struct, StructArray, Pointer };
+
+// What a pointer points at: one object of this shape (element 0 of an
+// array, or the object itself).
+struct Target {
+    ObjKind kind = ObjKind::Scalar;   // Scalar, Array or Struct
+    Base t = Base::SI;
+    int len = 0;                      // Array
+    int sdef = -1;                    // Struct
+};
+
+struct Obj {
+    std::string name;
+    ObjKind kind = ObjKind::Scalar;
+    Base t = Base::SI;                // Scalar, Array
+    int len = 0;                      // Array, StructArray
+    int sdef = -1;                    // Struct, StructArray
+    Space space = Space::Default;
+    // Pointer
+    PtrKind pk = PtrKind::Data;
+    Target target;
+    std::vector<std::string> targets; // the objects it may point at
+    // Where it lives and how it may be used.
+    bool global = true;
+    bool counter = false;             // a loop counter: read, never written by statements
+    int lo = 0, hi = 0;               // a counter's values inside its loop: lo .. hi-1
+    bool live = false;                // a counter inside its loop
+};
+
+} // namespace difftest
