@@ -116,16 +116,20 @@ bool mentions(const Program& p, const std::string& name, std::size_t first, std:
 
 } // namespace
 
-Program reduce(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
-               const std::vector<std::string>& options, Verdict verdict)
+Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
+                      const std::vector<std::string>& options, Verdict verdict)
 {
-    auto stillFails = [&](const Program& q) {
+    return reduce(program, [&](const Program& q) {
         const Outcome host = runHost(q, cc);
         if (host.verdict != Verdict::Same)
             return false;
         const Outcome target = runTarget(q, tools, options, host.expected);
         return target.verdict == verdict;
-    };
+    });
+}
+
+Program reduce(const Program& program, const std::function<bool(const Program&)>& stillFails)
+{
     Program best = program;
     for (bool changed = true; changed;) {
         changed = false;

@@ -9,6 +9,7 @@
 // Operations: runHost, runTarget, reduce.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,15 @@ Outcome runHost(const Program& program, const std::string& cc);
 Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
                   const std::vector<std::string>& options, int expected);
 
-// The smallest program found, by taking out units of lines, for which the
-// host still runs clean and the target run still gives `verdict` (for
-// Differs: any value other than the host's).
-Program reduce(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
-               const std::vector<std::string>& options, Verdict verdict);
+// The smallest program found by taking out units of lines (statements,
+// then functions and globals that nothing names any more) while
+// `stillFails` holds.
+Program reduce(const Program& program, const std::function<bool(const Program&)>& stillFails);
+
+// reduce() with the test that the host still runs clean and the target run
+// with `options` still gives `verdict` (for Differs: any value other than
+// the host's).
+Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
+                      const std::vector<std::string>& options, Verdict verdict);
 
 } // namespace difftest
