@@ -210,6 +210,13 @@ struct Options {
   FileReader reader;                    // empty: read from disk
 };
 
+// Room a DS or DBIT statement reserved in a data segment (bits for BSEG).
+struct Reservation {
+  Seg seg = Seg::SEG_DATA;
+  int64_t address = 0;
+  int64_t size = 0;
+};
+
 struct Program {
   Options options;
   std::vector<std::string> fileNames;
@@ -223,6 +230,8 @@ struct Program {
   std::vector<Placed> placed;
   std::vector<uint8_t> code;            // bytes of all statements, in order
   std::array<int16_t, 65536> image{};   // -1 = empty, else the byte
+  std::vector<Reservation> reserved;    // final pass: every DS and DBIT with room
+  uint8_t banks = 1;                    // final pass: register banks named by USING (bit n: bank n)
   bool sawEnd = false;
   int errors = 0;
   int warnings = 0;
@@ -277,6 +286,26 @@ struct PassState {
   bool changed = false;                // something moved: another layout pass is needed
 };
 void layoutAndEmit(Program& p);
+
+// usage.cpp: what the assembled program takes of each memory, and how
+// deep its stack can grow, as far as its calls can be followed.
+struct MemoryUsage {
+  int64_t codeBytes = 0;
+  int64_t dataBytes = 0, idataBytes = 0, bits = 0, xdataBytes = 0;
+  int idataTop = -1;                 // highest idata byte, -1: none
+  std::array<bool, 256> iramUsed{};  // register banks, bit bytes, data and idata
+  int stackStart = 8;                // first byte the stack takes (initial SP + 1)
+  int mainNeed = 0;                  // bytes the reset path's deepest call chain pushes
+  int interruptNeed = 0;             // bytes the deepest interrupt routine adds on top
+  bool unbounded = false;            // a call chain loops (recursion)
+  bool indirect = false;             // jumps through @A+DPTR were not followed
+};
+MemoryUsage measureMemory(const Program& p);
+// Free bytes for the stack from stackStart up to the first byte in use,
+// in an internal RAM of `iramSize` bytes.
+int stackRoom(const MemoryUsage& u, int iramSize);
+// The summary lines (each ending in a newline), warnings last.
+std::string formatMemorySummary(const MemoryUsage& u);
 
 // output.cpp
 std::string formatHex(const Program& p);

@@ -1,11 +1,12 @@
 // vantor-as: assembles one ASM51-style source into Intel HEX and a listing.
 //
-//   vantor-as [-I DIR]... [-L LIBDIR] [-o FILE.hex] [-l FILE.lst] FILE.A51
+//   vantor-as [-I DIR]... [-L LIBDIR] [-o FILE.hex] [-l FILE.lst] [-s] FILE.A51
 //
 // Without -o the HEX file is FILE.hex beside the source, and the listing is
 // the HEX file's name with ".lst".  Errors go to standard error as
 // "FILE(LINE): error: TEXT"; then the exit status is 1 and no HEX file is
-// left behind.  Warnings keep the status 0.
+// left behind.  Warnings keep the status 0.  With -s a summary of the
+// memory the program uses, and of its stack, follows on standard output.
 #include "as.hpp"
 
 #include <sys/stat.h>
@@ -26,7 +27,8 @@ constexpr std::string_view kUsage =
     "  -L DIR     the run-time library folder, searched last (default: share/vantor\n"
     "             beside the installed program, lib/ of the source tree for a build tree's)\n"
     "  -o FILE    write the Intel HEX file to FILE (default: FILE.hex beside the source)\n"
-    "  -l FILE    write the listing to FILE (default: the HEX name with .lst)\n";
+    "  -l FILE    write the listing to FILE (default: the HEX name with .lst)\n"
+    "  -s         print what the program uses of each memory and of the stack\n";
 
 // The path without the extension of its last component.
 std::string stem(const std::string& path) {
@@ -70,11 +72,16 @@ int main(int argc, char** argv) {
   Options options;
   options.libDir = vantor::home::dataDir();
   std::string source, hexName, listName;
+  bool summary = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a == "-h" || a == "--help") {
       std::fputs(kUsage.data(), stdout);
       return 0;
+    }
+    if (a == "-s" || a == "--summary") {
+      summary = true;
+      continue;
     }
     if (a.size() >= 2 && a[0] == '-' && std::string_view("ILol").find(a[1]) != std::string_view::npos) {
       std::string value;
@@ -133,5 +140,6 @@ int main(int argc, char** argv) {
     removeOutput(hexName);
     return fail("cannot write '" + hexName + "'");
   }
+  if (summary) std::fputs(formatMemorySummary(measureMemory(*p)).c_str(), stdout);
   return 0;
 }

@@ -224,6 +224,7 @@ struct Walker {
           else size = *n;
         }
         if (pl) pl->hasAddress = true;
+        if (ps.final && size > 0) p.reserved.push_back({ps.seg, loc, size});
         break;
       case StmtKind::ST_ORG:
         if (auto v = value(i, st.expr)) {
@@ -267,7 +268,10 @@ struct Walker {
       case StmtKind::ST_USING:
         if (auto v = value(i, st.expr)) {
           if (*v < 0 || *v > 3) error(i, "register bank " + std::to_string(*v) + " does not exist (0 to 3)");
-          else setBank(*v);
+          else {
+            setBank(*v);
+            if (ps.final) p.banks = static_cast<uint8_t>(p.banks | 1u << *v);
+          }
         }
         break;
       default:
