@@ -28,6 +28,15 @@ namespace {
 // not compiled beyond it, as surplus arguments are not.
 constexpr int kMaxArgs = 64;
 
+// A parameter's type as its function sees it: the symbol's, whose
+// declaration checks made pointers to functions code pointers.
+const link* paramType(const value* p)
+{
+    if (p->sym != nullptr && p->sym->type != nullptr)
+        return p->sym->type;
+    return p->type;
+}
+
 bool isFunctionChain(const link* t)
 {
     return t != nullptr && t->lclass == DECLARATOR && t->dcltype == DCL_FUNCTION;
@@ -125,15 +134,15 @@ value* evaluateArg(expr* node)
 
 value* checkArgType(const symbol* s, const value* p, value* a, bool& exact)
 {
-    if (a == nullptr || p == nullptr || p->type == nullptr)
+    if (a == nullptr || p == nullptr || paramType(p) == nullptr)
         return a;
-    const int same = compareTypes(p->type, a->type);
+    const int same = compareTypes(paramType(p), a->type);
     if (same == 1)
         return a;
     if (same == 0)
         report(48, "function parameter for", s != nullptr ? s->name : "");
     // genCast takes its own copy of the target chain.
-    value* converted = genCast(const_cast<link*>(p->type), a);
+    value* converted = genCast(const_cast<link*>(paramType(p)), a);
     // A char widened to an int parameter: the high byte is its extension.
     if (converted != nullptr && !isConstant(converted) && valueSize(converted) > 1 && isArithmetic(converted)) {
         int bytes = 0;
@@ -184,26 +193,27 @@ void truthInA(value* a)
 // Byte k of the argument as the parameter receives it, into A.
 void argByteInA(value* a, const value* p, int k)
 {
-    if (isBitType(p->type) && !isConstant(a)) {
+    if (isBitType(paramType(p)) && !isConstant(a)) {
         if (k == 0)
             truthInA(a);
         else
             emit(OP_CLR, regA);
         return;
     }
-    if (isBitType(p->type) && isConstant(a)) {
+    if (isBitType(paramType(p)) && isConstant(a)) {
         emit(OP_MOV, regA, byteText(k == 0 && constValue(a) != 0 ? 1 : 0));
         return;
     }
     emit(OP_MOV, regA, operandByte(a, k));
 }
 
-// The parameter's cell receives the argument, byte by byte.
-void storeToCell(const value* p, value* a)
+// The parameter's cell (named `cell`) receives the argument, byte by
+// byte.
+void storeToCell(const value* p, const char* cell, value* a)
 {
-    const int size = typeSize(p->type) > 0 ? typeSize(p->type) : 1;
+    const int size = typeSize(paramType(p)) > 0 ? typeSize(paramType(p)) : 1;
     if ((overlayMap->flags & fmap) != 0) {
-        emit(OP_MOV, regDPTR, textf("#%s", p->name));
+        emit(OP_MOV, regDPTR, textf("#%s", cell));
         for (int k = 0; k < size; ++k) {
             if (k > 0)
                 emit(OP_INC, regDPTR);
@@ -213,12 +223,12 @@ void storeToCell(const value* p, value* a)
         return;
     }
     for (int k = 0; k < size; ++k) {
-        value* cell = k == 0 ? textValue(p->name) : textf("%s+%d", p->name, k);
-        if (isBitType(p->type)) {
+        value* byte = k == 0 ? textValue(cell) : textf("%s+%d", cell, k);
+        if (isBitType(paramType(p))) {
             argByteInA(a, p, k);
-            emit(OP_MOV, cell, regA);
+            emit(OP_MOV, byte, regA);
         } else {
-            emit(OP_MOV, cell, operandByte(a, k));
+            emit(OP_MOV, byte, operandByte(a, k));
         }
     }
 }
@@ -228,7 +238,7 @@ void storeToCell(const value* p, value* a)
 void pushByte(value* a, const value* p, int k)
 {
     value* byte = nullptr;
-    if (!isBitType(p->type))
+    if (!isBitType(paramType(p)))
         byte = operandByte(a, k);
     if (byte != nullptr && ((byte->flags & isreg) != 0 || (isDirect(a) && !isConstant(a)))) {
         emit(OP_PUSH, byte);
@@ -253,7 +263,7 @@ void pushExternalByte(value* a, const value* p, int k)
 // nearest the callee's frame.
 int pushArg(const value* p, value* a)
 {
-    const int size = typeSize(p->type) > 0 ? typeSize(p->type) : 1;
+    const int size = typeSize(paramType(p)) > 0 ? typeSize(paramType(p)) : 1;
     for (int k = 0; k < size; ++k) {
         if (optExternalStack)
             pushExternalByte(a, p, k);
@@ -263,6 +273,19 @@ int pushArg(const value* p, value* a)
     return size;
 }
 
+// Where an argument of a call through a pointer goes: the bytes of the
+// parameters before it into the argument area.
+void indirectCell(const Callee& c, const value* p, char* cell, int size)
+{
+    int offset = 0;
+    for (const value* q = c.params; q != nullptr && q != p; q = q->next)
+        offset += typeSize(paramType(q)) > 0 ? typeSize(paramType(q)) : 1;
+    if (offset == 0)
+        formatName(cell, size, "%s", kIndirectArgs);
+    else
+        formatName(cell, size, "(%s + %d)", kIndirectArgs, offset);
+}
+
 int deliver(const Callee& c, const value* p, value* a)
 {
     bool exact = false;
@@ -270,10 +293,15 @@ int deliver(const Callee& c, const value* p, value* a)
     if (a == nullptr)
         return 0;
     int pushed = 0;
-    if (c.stacked)
+    if (c.stacked) {
         pushed = pushArg(p, a);
-    else
-        storeToCell(p, a);
+    } else if (c.indirect) {
+        char cell[kValueNameSize];
+        indirectCell(c, p, cell, kValueNameSize);
+        storeToCell(p, cell, a);
+    } else {
+        storeToCell(p, p->name, a);
+    }
     if (exact)
         endExactCode();
     freeValueList(a);
@@ -332,6 +360,20 @@ void callThroughRegisters(value* f)
     emit(OP_PUSH, operandByte(f, 1));
     emit(OP_RET);
     emit(OP_LABEL, textf("FCALL%d", n));
+}
+
+// A function with overlaid parameters called through a pointer: the
+// arguments are in the argument area, the dispatch routine puts them into
+// the target's own cells.
+void callThroughDispatch(const Callee& c, value* f)
+{
+    int bytes = 0;
+    for (const value* q = c.params; q != nullptr; q = q->next)
+        bytes += typeSize(paramType(q)) > 0 ? typeSize(paramType(q)) : 1;
+    noteIndirectArguments(bytes);
+    emit(OP_MOV, regDPL, operandByte(f, 0));
+    emit(OP_MOV, regDPH, operandByte(f, 1));
+    emit(OP_LCALL, textValue(kIndirectCall));
 }
 
 void removeStackedArgs(int bytes)
@@ -408,8 +450,16 @@ value* genCall(value* f, expr* t)
     value* saved[kTempCount];
     const int savedCount = saveLiveTemps(c.indirect ? f : nullptr, saved);
     argBytes = 0;
-    const int pushed = c.params != nullptr ? passArgs(c, t) : 0;
     if (c.indirect)
+        markSaved(f);
+    const int pushed = c.params != nullptr ? passArgs(c, t) : 0;
+    if (c.indirect && (f->flags & isspilled) != 0)
+        f = unspill(f);
+    else if (c.indirect)
+        removeSaved(f);
+    if (c.indirect && !c.stacked && c.params != nullptr && t != nullptr)
+        callThroughDispatch(c, f);
+    else if (c.indirect)
         callThroughRegisters(f);
     else
         emit(OP_LCALL, textValue(f->name));

@@ -26,6 +26,7 @@
 #include "driver/driver.h"
 #include "mem/mem.h"
 #include "symt/symt.h"
+#include "val/val.h"
 
 namespace vantor {
 
@@ -34,6 +35,7 @@ namespace {
 constexpr int kGraphFunctions = 512;
 constexpr int kGraphCalls = 4096;
 constexpr const char* kOverlayBase = "?OVL?";
+constexpr int kGraphParams = 32;
 
 struct GraphFunction {
     char name[kNameSize];
@@ -49,6 +51,8 @@ struct GraphFunction {
     int root;            // first root that reaches it, -1 for none
     int mark;            // depth-first search: 0 new, 1 on the path, 2 done
     int reached;         // last root whose search reached it
+    int paramCount;      // parameters (with their sizes) of a definition
+    unsigned char paramSize[kGraphParams];
 };
 
 struct GraphCall {
@@ -60,6 +64,8 @@ GraphFunction functions[kGraphFunctions];
 int functionCount = 0;
 GraphCall calls[kGraphCalls];
 int callCount = 0;
+// Bytes of the argument area of calls through pointers (0: none made).
+int indirectArgBytes = 0;
 // Too many functions or calls to keep: no two areas overlap then.
 bool overflowed = false;
 
@@ -358,6 +364,50 @@ void resetCallGraph()
     functionCount = 0;
     callCount = 0;
     overflowed = false;
+    indirectArgBytes = 0;
+}
+
+void noteIndirectArguments(int bytes)
+{
+    if (bytes > indirectArgBytes)
+        indirectArgBytes = bytes;
+}
+
+// The call through a pointer of a function with overlaid parameters: the
+// caller has left the arguments in the argument area and the target in
+// DPTR.  Each function whose address is taken is tried in turn; the one
+// that matches gets the arguments copied into its cells and is jumped to
+// (its return goes back to the caller).  Any other address is jumped to
+// as it is.
+void writeCallDispatch(std::FILE* out)
+{
+    if (indirectArgBytes == 0)
+        return;
+    const bool external = (overlayMap->flags & fmap) != 0;
+    std::fprintf(out, ";\n; calls through pointers: arguments into the target's cells\n;\n%s:\n", kIndirectCall);
+    int n = 0;
+    for (int f = 0; f < functionCount; ++f) {
+        const GraphFunction& g = functions[f];
+        if (!g.addressTaken || !g.defined || !g.overlaid || g.paramCount == 0)
+            continue;
+        ++n;
+        std::fprintf(out, "\tmov\tA,_DPL\n\tcjne\tA,#LOW(_%s),?FCS?%d\n", g.name, n);
+        std::fprintf(out, "\tmov\tA,_DPH\n\tcjne\tA,#HIGH(_%s),?FCS?%d\n\tsjmp\t?FCH?%d\n", g.name, n, n);
+        std::fprintf(out, "?FCS?%d:\n\tljmp\t?FCT?%d\n?FCH?%d:\n", n, n, n);
+        int from = 0;
+        for (int k = 0; k < g.paramCount; ++k) {
+            for (int b = 0; b < g.paramSize[k] && from < indirectArgBytes; ++b, ++from) {
+                if (external) {
+                    std::fprintf(out, "\tmov\tDPTR,#%s+%d\n\tmovx\tA,@DPTR\n", kIndirectArgs, from);
+                    std::fprintf(out, "\tmov\tDPTR,#_%s_PARM_%d+%d\n\tmovx\t@DPTR,A\n", g.name, k + 1, b);
+                } else {
+                    std::fprintf(out, "\tmov\t_%s_PARM_%d+%d,%s+%d\n", g.name, k + 1, b, kIndirectArgs, from);
+                }
+            }
+        }
+        std::fprintf(out, "\tljmp\t_%s\n?FCT?%d:\n", g.name, n);
+    }
+    std::fputs("\tclr\tA\n\tjmp\t@A+DPTR\n", out);
 }
 
 void noteCall(const symbol* caller, const symbol* callee)
@@ -390,6 +440,11 @@ void noteFunction(const symbol* f, bool overlaid, long begin, long end)
     g.overlaid = overlaid;
     g.interrupt = spec != nullptr && (spec->sflags & isintr) != 0;
     g.bank = spec != nullptr ? spec->bank : 0;
+    g.paramCount = 0;
+    for (const value* p = f->args; p != nullptr && g.paramCount < kGraphParams; p = p->next) {
+        const int size = typeSize(p->type);
+        g.paramSize[g.paramCount++] = static_cast<unsigned char>(size > 0 && size < 256 ? size : 1);
+    }
     if (begin >= 0 && end > begin) {
         g.begin = begin;
         g.end = end;
@@ -417,6 +472,8 @@ void writeOverlay(std::FILE* out)
     std::sort(areas.begin(), areas.end(), [](int a, int b) { return functions[a].begin < functions[b].begin; });
     if (areas.empty()) {
         copyMap(out, file);
+        if (indirectArgBytes > 0)
+            std::fprintf(out, "%s:\tDS\t%04d\n", kIndirectArgs, indirectArgBytes);
         return;
     }
     std::fprintf(out, "%s\tEQU\t$\n", kOverlayBase);
@@ -437,6 +494,8 @@ void writeOverlay(std::FILE* out)
     const std::string rest = readText(file, at, size);
     std::fwrite(rest.data(), 1, rest.size(), out);
     placeAt(out, top, places);
+    if (indirectArgBytes > 0)
+        std::fprintf(out, "%s:\tDS\t%04d\n", kIndirectArgs, indirectArgBytes);
     std::fseek(file, 0, SEEK_END);
 }
 

@@ -196,6 +196,7 @@ void writeLayout()
         writeStartup(out);
     }
     copyMap(out, codeMap->oFile);
+    writeCallDispatch(out);
     copyMap(out, stringMap->oFile);
     copyMap(out, constMap->oFile);
     put(out, "\n\n");

@@ -121,6 +121,16 @@ void resetCallGraph();
 // functions with overlaid cells, functions reached from two roots and
 // bank-less callees of interrupt routines with a bank.
 void writeOverlay(std::FILE* out);
+// Calls through pointers of functions with overlaid parameters leave the
+// arguments in the area named kIndirectArgs (the parameters' bytes in
+// order) and call kIndirectCall with the target in DPTR, which copies
+// them into the target's cells.  The area is as large as the largest
+// argument list met.
+inline constexpr const char* kIndirectArgs = "?FARG?";
+inline constexpr const char* kIndirectCall = "?FCALL?";
+void noteIndirectArguments(int bytes);
+// The routine kIndirectCall, when a call needs it (after the code).
+void writeCallDispatch(std::FILE* out);
 // A function's place from the start of the overlay area, after
 // writeOverlay; -1 for a function the graph does not know.
 int overlayOffset(std::string_view name);

@@ -91,6 +91,12 @@ value* pointerConstant(value* v)
 {
     if (v == nullptr)
         return nullptr;
+    // A function lies in code space, whether or not its symbol was placed.
+    if (v->type != nullptr && v->type->lclass == DECLARATOR && v->type->dcltype == DCL_FUNCTION) {
+        link* own = v->etype != nullptr ? v->etype : getSpec(v->type);
+        if (own != nullptr)
+            own->map = codeMap;
+    }
     // The pointer kind follows the space the object is placed in.
     const link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
     const memmap* map = spec != nullptr ? spec->map : nullptr;
