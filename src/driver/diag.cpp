@@ -66,6 +66,12 @@ void reportSyntaxError(std::string_view text)
 
 void reportError(int line, std::string_view text)
 {
+    if (suppressDepth > 0)
+        return;
+    // The message follows its line in the listing (never a line not yet
+    // scanned).
+    if (line > 0 && line <= lineNumber)
+        copyListing(line - 1);
     const int length = static_cast<int>(text.size());
     if (listingFile != stdout)
         std::fprintf(listingFile, "%s(%d):  ERROR *** %.*s\n", sourceName, line, length, text.data());

@@ -29,8 +29,10 @@ void report(int number, ...);
 // Prints a parser error with a caret under the current token's column.
 void reportSyntaxError(std::string_view text);
 
-// Prints "file(line):  ERROR *** text" to the listing (once it is open)
-// and to standard error; for errors that have no number of their own.
+// Prints "file(line):  ERROR *** text" to the listing (once it is open),
+// after the listing has been brought through that line, and to standard
+// error; for errors that have no number of their own.  Nothing is printed
+// while suppressDepth is above 0.
 void reportError(int line, std::string_view text);
 
 // A fatal stop at the line being scanned: the listing is completed through

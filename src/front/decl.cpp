@@ -2,8 +2,10 @@
 // specifiers, structures, unions and enumerations.
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "driver/diag.h"
+#include "driver/listing.h"
 #include "expr/expr.h"
 #include "front/actions.h"
 #include "front/front.h"
@@ -105,6 +107,13 @@ link* usingAttribute(value* bank)
     spec->sflags |= isusing;
     spec->bank = constValue(bank);
     freeValueList(bank);
+    if (spec->bank < 0 || spec->bank > 3) {
+        // Only banks 0 to 3 exist; the routine keeps bank 0.
+        curLine = lineNumber;
+        copyListing(lineNumber - 1);
+        report(90, "register bank", std::to_string(spec->bank).c_str());
+        spec->bank = 0;
+    }
     return spec;
 }
 
@@ -162,29 +171,22 @@ symbol* prependSymbol(symbol* list, symbol* newest)
     return newest;
 }
 
-namespace {
-
-bool listHolds(const symbol* list, const symbol* s)
-{
-    for (; list != nullptr; list = list->next) {
-        if (list == s)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
+// Joins the lists in one walk over each: the records of `list` are marked
+// first, so that a record already there (an earlier declaration reused)
+// is not linked a second time, and the marks are cleared at the end.  A
+// structure of thousands of members is thus built in time proportional to
+// its size at each step, not to its square.
 symbol* appendSymbols(symbol* list, symbol* tail)
 {
-    symbol* last = list;
-    while (last != nullptr && last->next != nullptr)
-        last = last->next;
-    // Records already in the list (earlier declarations reused) are not
-    // linked a second time.
+    symbol* last = nullptr;
+    for (symbol* s = list; s != nullptr; s = s->next) {
+        s->flags |= islisted;
+        last = s;
+    }
     for (symbol* s = tail; s != nullptr;) {
         symbol* following = s->next;
-        if (!listHolds(list, s)) {
+        if ((s->flags & islisted) == 0) {
+            s->flags |= islisted;
             s->next = nullptr;
             if (last != nullptr)
                 last->next = s;
@@ -194,6 +196,8 @@ symbol* appendSymbols(symbol* list, symbol* tail)
         }
         s = following;
     }
+    for (symbol* s = list; s != nullptr; s = s->next)
+        s->flags &= ~islisted;
     return list;
 }
 

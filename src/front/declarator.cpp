@@ -1,5 +1,7 @@
 // Rule actions of declarators, pointers, parameters, type names,
 // initializers and the identifier rule.
+#include <string>
+
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
@@ -26,6 +28,12 @@ bool reused(const symbol* s)
     return (s->flags & redecl) != 0;
 }
 
+namespace {
+
+constexpr int kMaxArrayElements = 0xFFFF;
+
+} // namespace
+
 // A DCL_ARRAY link of the constant size, or none (message 3) when the
 // size is not a constant.  `size` none makes an array of 0 elements.
 link* arrayLink(expr* size, bool constantRequired)
@@ -38,6 +46,13 @@ link* arrayLink(expr* size, bool constantRequired)
     if (!constantRequired || (spec != nullptr && spec->sclass == SC_LITERAL)) {
         array = newDeclarator(DCL_ARRAY);
         array->nelem = constValue(v);
+        // No space of the 8051 holds more than 65535 elements; a size out
+        // of range is reported and taken as 1, so that nothing overflows.
+        if (array->nelem < 0 || array->nelem > kMaxArrayElements) {
+            reportError(lineNumber, "array size " + std::to_string(array->nelem) + " out of range (0 to " +
+                                        std::to_string(kMaxArrayElements) + ")");
+            array->nelem = 1;
+        }
     } else {
         report(3);
     }

@@ -20,6 +20,69 @@ namespace {
 // Counts the absolute-address objects: each gets its own "?SORG?" origin.
 int absoluteCount = 0;
 
+// The spaces variables are placed in: where each ends, and the bytes the
+// variables placed so far (not at an absolute address) take of it.
+struct Space {
+    memmap* const* map;
+    const char* name;
+    long long end;
+    long long used;
+};
+
+Space spaces[] = {
+    {&dataMap, "data", 0x80, 0},   // above lie the SFRs
+    {&idataMap, "idata", 0x100, 0},
+    {&xdataMap, "xdata", 0x10000, 0},
+    {&constMap, "code", 0x10000, 0},
+};
+
+Space* spaceOf(const memmap* m)
+{
+    for (Space& space : spaces) {
+        if (*space.map == m)
+            return &space;
+    }
+    return nullptr;
+}
+
+// Where the segment of a space begins (the options, else the defaults).
+long long startOf(const Space& space)
+{
+    if (space.map == &dataMap)
+        return optDataStart < 0 ? kDefaultDataStart : optDataStart;
+    if (space.map == &idataMap)
+        return optIdataStart < 0 ? kDefaultIdataStart : optIdataStart;
+    if (space.map == &xdataMap)
+        return optXramStart;
+    return 0;
+}
+
+// An object the target cannot hold where it is asked for: placed at an
+// address outside its space (message 90), or beyond the room left.
+bool fitsItsSpace(const symbol* s, const link* e, int size)
+{
+    Space* space = spaceOf(e->map);
+    if (space == nullptr)
+        return true;
+    if ((e->sflags & isabs) != 0) {
+        if (e->address < 0 || e->address + static_cast<long long>(size) > space->end) {
+            report(90, space->name, s->name);
+            return false;
+        }
+        return true;
+    }
+    const long long room = space->end - startOf(*space) - space->used;
+    if (size > room) {
+        char text[kNameSize + 96];
+        std::snprintf(text, sizeof text, "'%s' does not fit in %s (%d bytes, %lld left)", s->name, space->name, size,
+                      room < 0 ? 0 : room);
+        reportError(curLine, text);
+        return false;
+    }
+    space->used += size;
+    return true;
+}
+
 const char* const kOriginName = "?SORG?";
 
 bool startsWith(const link* chain, int kind)
@@ -58,6 +121,10 @@ void defineRegister(symbol* s, link* e)
     }
     const int address = (e->sflags & isabs) != 0 ? e->address : initValue(s->ival);
     e->address = address;
+    if (e->sclass == SC_SBIT && (address < 0 || address > 0xFF)) {
+        report(90, "SBIT", s->name);
+        return;
+    }
     if (optCompileOnly)
         return;
     if (e->sclass == SC_SBIT) {
@@ -216,6 +283,8 @@ void allocVariable(symbol* s)
     if (m == nullptr || (e->sflags & isextern) != 0 || suppressDepth > 0)
         return;
     std::FILE* out = m->oFile;
+    if (!fitsItsSpace(s, e, typeSize(s->type)))
+        return;
     const bool absolute = (e->sflags & isabs) != 0;
     if (absolute) {
         std::fprintf(out, "%s%d\tEQU\t$\n", kOriginName, absoluteCount);
@@ -280,6 +349,8 @@ void nameParameters(symbol* f)
 void resetAllocation()
 {
     absoluteCount = 0;
+    for (Space& space : spaces)
+        space.used = 0;
 }
 
 } // namespace vantor

@@ -21,8 +21,6 @@ expr* staticInitList = nullptr;
 
 namespace {
 
-constexpr int kDefaultDataStart = 48;     // 030H
-constexpr int kDefaultIdataStart = 128;   // 080H
 constexpr int kXstackSize = 256;          // one page, from the external stack start
 constexpr int kBankSize = 8;
 

@@ -57,6 +57,10 @@ extern int reentDepth;            // reentrant functions being compiled
 extern int istackOffset;          // running internal stack offset
 extern int xstackOffset;          // running external stack offset
 inline constexpr int kVectorCount = 16;
+
+// Start of the direct and indirect data segments when no option gives one.
+inline constexpr int kDefaultDataStart = 0x30;
+inline constexpr int kDefaultIdataStart = 0x80;
 extern symbol* vectorTable[kVectorCount];   // interrupt service routines
 
 // A map with a fresh temporary file (messages 4 and 12 end the process).

@@ -114,6 +114,7 @@ constexpr int inregs = 0x08;    // the variable lives in regs
 constexpr int isinit = 0x10;    // the variable has been given a value
 constexpr int isref = 0x20;     // the symbol has been referenced
 constexpr int redecl = 0x40;    // an earlier declaration reused
+constexpr int islisted = 0x80;  // in the list being joined (appendSymbols only)
 
 // One declared name.
 struct symbol {

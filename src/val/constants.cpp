@@ -81,14 +81,15 @@ int readNumber(std::string_view text, int base)
     return static_cast<int>(result);
 }
 
-// The leading decimal digits, as atol reads them; large readings are
+// The literal's number in `base`, past its "0x" prefix; large readings are
 // held at a value that is still above every limit tested.
-long long decimalReading(std::string_view text)
+long long literalReading(std::string_view text, int base)
 {
+    std::size_t i = base == 16 && text.size() > 2 && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
     long long result = 0;
-    for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; i < text.size() && digitValue(text[i]) < base; ++i) {
         if (result < (1LL << 40))
-            result = result * 10 + (text[i] - '0');
+            result = result * base + digitValue(text[i]);
     }
     return result;
 }
@@ -158,7 +159,9 @@ value* intConstant(std::string_view text)
     spec->v.v_int = readNumber(text, hex ? 16 : octal ? 8 : 10);
     if (hex || octal)
         spec->sflags |= isunsigned;
-    if (decimalReading(text) > 32767) {
+    // A decimal literal must fit an int; a hexadecimal or octal one is
+    // unsigned and must fit 16 bits.
+    if (literalReading(text, hex ? 16 : octal ? 8 : 10) > (hex || octal ? 0xFFFF : 32767)) {
         const std::string copy(text);
         report(82, copy.c_str());
     }

@@ -47,7 +47,7 @@ std::string manyDeclarations(int count)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += "int v" + std::to_string(i) + ";\n";
+        text += "xdata int v" + std::to_string(i) + ";\n";
     return text + "void main() {}\n";
 }
 
@@ -169,7 +169,7 @@ TEST(HostileListing, FatalStopListsThroughItsLine)
         "the source file is too large for this pool\n";
     EXPECT_EQ(run.err, message + "vantor: compilation stopped, 'many.A51' removed\n");
     const std::string listing = dir.read("many.L51");
-    EXPECT_EQ(listing.substr(listing.size() - message.size() - 12), "int v5117; \n" + message);
+    EXPECT_EQ(listing.substr(listing.size() - message.size() - 18), "xdata int v5117; \n" + message);
 }
 
 } // namespace

@@ -332,6 +332,28 @@ TEST_F(GrammarTest, StructureMembersKeepTheirOrder)
     EXPECT_EQ(mapText(dataMap), "_v:\tDS\t0006\n");
 }
 
+// Thousands of members, with a declaration of several names among them:
+// every member once, in order, at its offset.
+TEST_F(GrammarTest, ManyMembersKeepTheirOrderAndOffsets)
+{
+    std::string text = "struct s {";
+    for (int i = 0; i < 4000; ++i)
+        text += " char m" + std::to_string(i) + ";";
+    text += " int p, q; }; xdata struct s v;";
+    EXPECT_EQ(parse(text), 0);
+    auto* sd = static_cast<structdef*>(hashFind(structTable, nullptr, "s"));
+    ASSERT_NE(sd, nullptr);
+    int count = 0;
+    bool inOrder = true;
+    for (const symbol* m = sd->fields; m != nullptr; m = m->next, ++count) {
+        if (count < 4000)
+            inOrder = inOrder && m->name == "m" + std::to_string(count) && m->offset == count;
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(count, 4002);
+    EXPECT_EQ(sd->size, 4004);
+}
+
 TEST_F(GrammarTest, BitFieldsGetTheirWidths)
 {
     EXPECT_EQ(parse("struct { int a : 3; int : 2; int b : 3; } x;"), 0);

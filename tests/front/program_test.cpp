@@ -115,7 +115,7 @@ TEST(Limits, LongNamesLongLinesAndManyLinesRunClean)
     source += "int " + std::string(290, 'l') + "_x;\n";
     source += "int " + std::string(3000, 'w') + ";\n";
     for (int i = 0; i < 600; ++i)
-        source += "int v" + std::to_string(i) + ";\n";
+        source += "xdata int v" + std::to_string(i) + ";\n";
     const RunResult run = compile(dir, "big.c", source);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");

@@ -30,6 +30,11 @@ TEST_F(Constants, IntegerLiterals)
         {"0x9C40", 40000, isunsigned, false},
         {"0XffFF", 65535, isunsigned, false},
         {"077", 63, isunsigned, false},
+        // Hexadecimal and octal literals are judged by their value.
+        {"0x10000", 65536, isunsigned, true},
+        {"040000", 16384, isunsigned, false},
+        {"0177777", 65535, isunsigned, false},
+        {"0200000", 65536, isunsigned, true},
         {"0", 0, 0, false},
         {"10L", 10, islong, false},
         {"10u", 10, isunsigned, false},
