@@ -85,7 +85,7 @@ TEST(DifftestHost, ProgramsAreWellDefined)
 {
     const std::string cc = vantortest::findOnPath("gcc");
     ASSERT_FALSE(cc.empty()) << "no gcc on PATH";
-    for (const std::string& features : {"all", "addsub,compare,if,loops,arrays", "addsub,calls,reentrant,if,compare,pointers,spaces"})
+    for (const char* features : {"all", "addsub,compare,if,loops,arrays", "addsub,calls,reentrant,if,compare,pointers,spaces"})
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
             const Program p = difftest::generate(seed, parsed(features));
             const difftest::Outcome o = difftest::runHost(p, cc);
