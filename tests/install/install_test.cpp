@@ -1,6 +1,6 @@
 // The toolchain as a user installs it: cmake --install into a fresh
-// prefix, which is then moved elsewhere, and its programs compile,
-// assemble and run a program kept in a folder outside both trees.  The
+// prefix, which is then moved elsewhere, and its vantor-cc compiles,
+// assembles and runs a program kept in a folder outside both trees.  The
 // header the program includes exists only in the installed copy, so a
 // program that looked into the source tree would fail.
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(Install, InstalledProgramsWorkFromTheirOwnPrefix)
     const RunResult installed =
         runProgram({VANTOR_CMAKE, "--install", VANTOR_BUILD_TREE, "--prefix", staged}, scratch.path());
     ASSERT_EQ(installed.status, 0) << joined(installed);
-    for (const char* file : {"bin/vantor", "bin/vantor-cpp", "bin/vantor-as", "bin/vantor-sim", "share/vantor/libs.a51",
+    for (const char* file : {"bin/vantor", "bin/vantor-cc", "bin/vantor-cpp", "bin/vantor-as", "bin/vantor-sim", "share/vantor/libs.a51",
                              "share/vantor/libx.a51", "share/vantor/libcore.a51", "share/vantor/include/reg51.h",
                              "share/vantor/include/reg52.h"})
         EXPECT_TRUE(fs::exists(staged + "/" + file)) << file;
@@ -42,21 +42,12 @@ TEST(Install, InstalledProgramsWorkFromTheirOwnPrefix)
 
     const std::string work = scratch.file("work");
     scratch.write("work/answer.c", "#include <reg52.h>\n#include <answer.h>\nint main() { return ANSWER; }\n");
-    const std::string bin = prefix + "/bin/";
-    const RunResult compiled = runProgram({bin + "vantor", "answer.c"}, work);
-    ASSERT_EQ(compiled.status, 0) << joined(compiled);
-    const RunResult assembled = runProgram({bin + "vantor-as", "answer.A51"}, work);
-    ASSERT_EQ(assembled.status, 0) << joined(assembled);
-    ASSERT_TRUE(fs::exists(work + "/answer.hex"));
-
-    const std::optional<std::uint16_t> stop = listingInstruction(readFile(work + "/answer.lst"), "SJMP _Start");
-    ASSERT_TRUE(stop.has_value());
-    char address[8];
-    std::snprintf(address, sizeof address, "%04X", unsigned(*stop));
-    const RunResult ran = runProgram({bin + "vantor-sim", "--stop", address, "answer.hex"}, work);
+    const RunResult ran = runProgram({prefix + "/bin/vantor-cc", "--run", "answer.c"}, work);
     ASSERT_EQ(ran.status, 0) << joined(ran);
-    EXPECT_NE(ran.out.find("stop=breakpoint\n"), std::string::npos) << ran.out;
-    EXPECT_NE(ran.out.find("dptr=002A\n"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("\nmemory: code "), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("\nmain returned 42 (002AH) after "), std::string::npos) << ran.out;
+    for (const char* file : {"answer.A51", "answer.L51", "answer.hex", "answer.lst"})
+        EXPECT_TRUE(fs::exists(work + "/" + file)) << file;
 }
 
 } // namespace
