@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "symt/pool.h"
@@ -15,6 +17,7 @@ namespace vantor {
 struct value;
 struct link;
 struct symbol;
+struct initList;
 
 // Node types.
 constexpr int EX_OP = 0;      // operator or statement node, payload kind
@@ -154,9 +157,27 @@ value* genIncDec(int postfix, value* v, int step);
 value* prepareOperand(value* v);
 value* makePointer(value* v, int force);
 
-// The string pool: files the text of a string literal and returns its
-// number (the label is "_str_" and the number).
+// ---- Initial data (static_data.cpp) ----
+
+// Writes the DB lines of an object of `type` with the initializer (none:
+// zero bytes of its size) into `out`.  An array declared without size
+// gets the size of its initializer.
+void emitInit(symbol* s, link* type, initList* init, std::FILE* out);
+
+// ---- The string pool and data lines (strings.cpp) ----
+
+// The number of the next string of the pool.
+extern int strCount;
+// Files the text of a string literal as it was written (escapes and all)
+// and returns its number; the label is "_str_" and the number.
 int addString(std::string_view text);
+// The bytes a literal's text stands for, its escape sequences decoded.
+std::string decodeText(std::string_view text);
+// DB lines of at most 60 bytes: printable runs quoted, every other byte
+// (quotes and backslashes too) as a number.  Nothing for no bytes.
+void printBytes(std::FILE* out, std::string_view bytes);
+// printBytes of the decoded text.
+void printText(std::FILE* out, std::string_view text);
 
 // Expression labels: "%s%s%d" of the function being compiled, "_labl_"
 // and a counter shared by the whole compilation (never reset).

@@ -8,6 +8,10 @@ Pool<expr, kExprPoolSize> exprPool("expr", "exprStackPtr", "expr");
 void initExpr()
 {
     exprPool.create();
+    // Strings and expression labels are numbered anew for every
+    // compilation.
+    strCount = 0;
+    exprLabelCount = 0;
 }
 
 } // namespace vantor

@@ -290,7 +290,24 @@ void allocVariable(symbol* s)
         std::fprintf(out, "%s%d\tEQU\t$\n", kOriginName, absoluteCount);
         std::fprintf(out, "\tORG\t0%04XH\n", e->address);
     }
-    if (s->ival == nullptr || s->level > 0) {
+    // An initialised object of RAM starts with bytes the start-up code
+    // copies; a module compiled alone has no start-up code, so there its
+    // initial values cannot be kept.  Of the locals only static arrays and
+    // structures are initialised here: a static scalar is assigned its
+    // value by the start-up code, which takes fewer bytes than a table
+    // entry and the copy loop.
+    const bool local = s->level > 0;
+    const bool aggregate = startsWith(s->type, DCL_ARRAY) || (s->type != nullptr && s->type->lclass == SPECIFIER
+                                                              && s->type->noun == NOUN_STRUCT);
+    if (s->ival != nullptr && isRamMap(m) && (!local || ((e->sflags & isstatic) != 0 && aggregate))) {
+        if (optCompileOnly) {
+            report(16, s->name);
+            dropRamInit(s);
+        } else {
+            addInitEntry(s, m);
+        }
+    }
+    if (s->ival == nullptr || local) {
         const int size = typeSize(s->type);
         if (size == 0)
             report(67, s->name);
@@ -299,11 +316,9 @@ void allocVariable(symbol* s)
         else
             std::fprintf(out, "%s:\tDS\t%04d\n", s->rname, size);
     } else {
+        // Code space: the initial data follow the label.
         std::fprintf(out, "%s:\n", s->rname);
-        // The initial data of the object follow its label here; they are
-        // written by the static data emitter, which is not built yet: say
-        // so rather than leave a label without bytes unmentioned.
-        codeNotBuilt("emitInit");
+        emitInit(s, s->type, s->ival, out);
     }
     if (absolute) {
         std::fprintf(out, "\tORG\t%s%d\n", kOriginName, absoluteCount);

@@ -111,6 +111,7 @@ void writeStartup(std::FILE* out)
     }
     put(out, "_Start:\n");
     writeClearRam(out, xdataReserved);
+    writeInitCode(out);
     if (vectorTable[0] != nullptr)
         std::fprintf(out, "\n\n\tLCALL\t_%s\n\n\n", vectorTable[0]->name);
     if (optStackPointer < 0)
@@ -197,6 +198,8 @@ void writeLayout()
     writeCallDispatch(out);
     copyMap(out, stringMap->oFile);
     copyMap(out, constMap->oFile);
+    if (!compileOnly)
+        writeInitTable(out);
     put(out, "\n\n");
     for (const std::string& library : libraryList)
         std::fprintf(out, "\t$INCLUDE(%s)\n", library.c_str());

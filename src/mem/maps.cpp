@@ -109,6 +109,7 @@ void initMemory()
     xstackOffset = 0;
     resetAllocation();
     resetCallGraph();
+    resetInitTable();
 }
 
 void copyMap(std::FILE* out, std::FILE* file)

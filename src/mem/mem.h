@@ -139,6 +139,23 @@ void writeCallDispatch(std::FILE* out);
 // writeOverlay; -1 for a function the graph does not know.
 int overlayOffset(std::string_view name);
 
+// ---- Initialised objects in RAM (init_table.cpp) ----
+
+// The maps whose objects start with the bytes of a start-up copy: data,
+// idata, xdata and bit space.
+bool isRamMap(const memmap* m);
+// Puts the initial bytes of s (in map m) into the start-up copy table, or
+// a SETB for a bit; the initializer is used up.
+void addInitEntry(symbol* s, memmap* m);
+// Gives s's initializer back unused.
+void dropRamInit(symbol* s);
+// The copy loop of the start-up code, and the table at the end of code
+// space; both nothing when no object is initialised.
+void writeInitCode(std::FILE* out);
+void writeInitTable(std::FILE* out);
+// Empties the table (a fresh compilation).
+void resetInitTable();
+
 // ---- Function frames (frame.cpp, frame_block.cpp) ----
 
 struct expr;

@@ -46,18 +46,13 @@ void checkDeclaration(symbol* s)
         report(91, s->name);
         e->sclass = SC_DEFAULT;
     }
-    if (spec && s->level == 0 && s->ival != nullptr
-        && (e->sclass == SC_DEFAULT || e->sclass == SC_XDATA || e->sclass == SC_DATA
-            || e->sclass == SC_IDATA)) {
-        report(16, s->name);
-        s->ival = nullptr;
-    }
     if (spec && (e->sflags & isextern) != 0 && s->ival != nullptr) {
         report(76, s->name);
         s->ival = nullptr;
     }
+    // A static aggregate keeps its initial bytes like a file-scope one.
     if (s->level > 0 && (startsWith(s->type, DCL_ARRAY) || isStructSpec(s->type))
-        && s->ival != nullptr) {
+        && s->ival != nullptr && !(spec && (e->sflags & isstatic) != 0)) {
         report(68, s->name);
         s->ival = nullptr;
     }

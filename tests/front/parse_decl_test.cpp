@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"xdata int x;", &xdataMap, &xdataMap, "_x:\tDS\t0002\n"},
         Placement{"code char c[3];", &constMap, &constMap, "_c:\tDS\t0003\n"},
         Placement{"const int k;", &constMap, &constMap, "_k:\tDS\t0002\n"},
-        Placement{"code char msg[3] = {1, 2, 3};", &constMap, &constMap, "_msg:\n"},
+        Placement{"code char msg[3] = {1, 2, 3};", &constMap, &constMap,
+                  "_msg:\n\tDB\t001H\n\tDB\t002H\n\tDB\t003H\n"},
+        // RAM keeps its reservation; the initial bytes go to the start-up copy.
+        Placement{"int x = 5;", &dataMap, &xdataMap, "_x:\tDS\t0002\n"},
         Placement{"bit flag;", &bitMap, &bitMap, "_flag:\tDBIT\t0001\n"},
         Placement{"sfr P1 = 0x90;", &sfrMap, &sfrMap, "_P1\tDATA\t00090H\n"},
         Placement{"sbit CY = 0xD7;", &sbitMap, &sbitMap, "_CY\tBIT\t000D7H\n"},
@@ -113,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
     Declarations, Diagnostics,
     ::testing::Values(
         Diagnosis{"long x;", 88, &dataMap, "_x:\tDS\t0002\n"},
-        Diagnosis{"int x = 5;", 16, &dataMap, "_x:\tDS\t0002\n"},
         Diagnosis{"sfr P0 = 0x20;", 90, &sfrMap, ""},
         Diagnosis{"sfr at 0x90 P3 = 0x80;", 15, &sfrMap, "_P3\tDATA\t00090H\n"},
         // neither an address nor an initializer: nothing to define

@@ -27,8 +27,10 @@ TEST_F(Checks, DeclarationsAndTheirMessages)
         int sclass;
         bool keepsInit;
     } cases[] = {
-        {"file-scope int = 5", 0, [] { return spec(NOUN_INT); }, true, {16}, SC_DEFAULT, false},
-        {"file-scope xdata int = 5", 0, [] { return spec(NOUN_INT, 0, SC_XDATA); }, true, {16}, SC_XDATA, false},
+        // Objects of RAM keep their initializers: the start-up code copies them.
+        {"file-scope int = 5", 0, [] { return spec(NOUN_INT); }, true, {}, SC_DEFAULT, true},
+        {"file-scope xdata int = 5", 0, [] { return spec(NOUN_INT, 0, SC_XDATA); }, true, {}, SC_XDATA, true},
+        {"file-scope bit = 1", 0, [] { return spec(NOUN_BIT); }, true, {}, SC_DEFAULT, true},
         {"code int = 5", 0, [] { return spec(NOUN_INT, isstatic, SC_CODE); }, true, {}, SC_CODE, true},
         {"const int = 5", 0, [] { return spec(NOUN_INT, 0, SC_CONST); }, true, {}, SC_CONST, true},
         {"sfr = 0x90", 0, [] { return spec(NOUN_CHAR, isunsigned, SC_SFR); }, true, {}, SC_SFR, true},
@@ -42,6 +44,8 @@ TEST_F(Checks, DeclarationsAndTheirMessages)
         {"local int[2] = {..}", 2, [] { return chain({dcl(DCL_ARRAY, 2), spec(NOUN_INT)}); }, true, {68},
          SC_DEFAULT, false},
         {"local struct = {..}", 1, [] { return spec(NOUN_STRUCT); }, true, {68}, SC_DEFAULT, false},
+        {"local static int[2] = {..}", 1, [] { return chain({dcl(DCL_ARRAY, 2), spec(NOUN_INT, isstatic)}); }, true,
+         {}, SC_DEFAULT, true},
         {"bit", 0, [] { return spec(NOUN_BIT); }, false, {}, SC_DEFAULT, false},
         {"data bit", 0, [] { return spec(NOUN_BIT, 0, SC_DATA); }, false, {91}, SC_DEFAULT, false},
         {"local data bit", 1, [] { return spec(NOUN_BIT, 0, SC_DATA); }, false, {91}, SC_DEFAULT, false},
@@ -50,8 +54,8 @@ TEST_F(Checks, DeclarationsAndTheirMessages)
         {"sfr *", 0, [] { return chain({dcl(DCL_POINTER), spec(NOUN_CHAR, isunsigned, SC_SFR)}); }, false, {51},
          SC_SFR, false},
         // Several faults are reported in the order of the checks.
-        {"file-scope long xdata = 1", 0, [] { return spec(NOUN_INT, islong, SC_XDATA); }, true, {88, 16},
-         SC_XDATA, false},
+        {"file-scope long xdata = 1", 0, [] { return spec(NOUN_INT, islong, SC_XDATA); }, true, {88},
+         SC_XDATA, true},
         {"local long xdata int[2] at 0x30 = {..}", 1,
          [] { return chain({dcl(DCL_ARRAY, 2), spec(NOUN_INT, islong | isabs, SC_XDATA)}); }, true,
          {88, 68, 17, 18}, SC_AUTO, false},
