@@ -49,12 +49,24 @@ value* notBuilt(const char* handler, value* keep, value* drop)
     return handlerNotBuilt(handler, keep, drop);
 }
 
+// A piece of a joined string: its text, not a literal of the string pool
+// (only the joined text is filed there, by its user).
+value* stringPiece(expr* n)
+{
+    if (n != nullptr && n->type == EX_VALUE)
+        return copyValue(n->payload.leafval);
+    return genExpr(n);
+}
+
 value* generate(expr* n)
 {
     const int kind = n->payload.kind;
     value* left = nullptr;
     value* right = nullptr;
-    if (isRightFirst(kind)) {
+    if (kind == STRING_CAT) {
+        right = stringPiece(n->right);
+        left = stringPiece(n->left);
+    } else if (isRightFirst(kind)) {
         right = genExpr(n->right);
         // A member name is only a name; the pieces of a joined string are
         // texts to be joined, not operands to be loaded.
