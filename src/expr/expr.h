@@ -112,7 +112,24 @@ value* genStatement(expr* n);
 // Resolves the value of an EX_VALUE leaf against the symbol table.
 value* leafValue(value* v);
 
-// ---- Statements (stmt_gen.cpp) ----
+// ---- Statements (stmt_gen.cpp, stmt_loop.cpp, simplify.cpp) ----
+
+// The test and jumps of an if (also the test of a do loop), a while, a
+// for, and a switch's comparison chain.
+void genIf(expr* node);
+void genWhile(expr* node);
+void genFor(expr* node);
+void genSwitch(expr* node);
+// A condition with its comparisons of a bit against 0 or 1 made plain
+// tests of the bit (message 83 when the result is always the same).
+expr* simplifyCondition(expr* t);
+// The text of a label of the current function: "_", its name, the label.
+value* localLabel(const char* text);
+// The label text of a case value: "_case_<switch>_<value>", a negative
+// value written with 'm' for its sign so that the label is a symbol.
+void caseLabelText(char* buffer, int size, int switchNumber, int caseValue);
+// Case and default labels fit this buffer.
+inline constexpr int kCaseLabelSize = 36;
 
 // The label's line / a long jump to it (message 64 for a break or continue
 // outside any loop, 58 for a label the function does not define), both
@@ -138,7 +155,11 @@ value* genModulo(value* left, value* right);
 value* genShift(value* left, value* right, int direction);
 value* genBitwise(value* left, value* right, int op);
 value* genCompare(value* left, value* right, int kind);
-value* genLogicalAndOr(value* left, value* right, int kind);
+// && and || (an AND_OP or OR_OP node) as a char 0 or 1; the conditional
+// operator from its condition and its ':' node.  Both take their operand
+// trees, which they evaluate only as far as C evaluates them.
+value* genLogicalAndOr(expr* n);
+value* genConditional(expr* cond, expr* colon);
 // A call of the function value `f` with the argument subtree `args`.
 value* genCall(value* f, expr* args);
 // Address operators: '*' and '&' of one operand, '[' (base, index), '.'
@@ -182,6 +203,11 @@ void printText(std::FILE* out, std::string_view text);
 // Expression labels: "%s%s%d" of the function being compiled, "_labl_"
 // and a counter shared by the whole compilation (never reset).
 extern int exprLabelCount;
+// The labels an if jumps to when its test holds ("_<function>_if_<n>") and
+// the labels of the conditional operator ("?COND?<n>"): program-wide
+// counters, 0 at the start of a compilation.
+extern int ifLabelCount;
+extern int condLabelCount;
 void newExprLabel(char* out, std::size_t size);
 
 // The value in temporaries of its own that an operator may change: a

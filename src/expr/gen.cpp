@@ -73,9 +73,6 @@ value* generate(expr* n)
         if (kind != '.' && kind != PTR_OP && kind != STRING_CAT)
             right = finishOperand(right);
         left = genExpr(n->left);
-    } else if (kind == AND_OP || kind == OR_OP) {
-        left = finishOperand(genExpr(n->left));
-        right = genExpr(n->right);
     }
     const bool unary = n->right == nullptr;
     switch (kind) {
@@ -94,8 +91,8 @@ value* generate(expr* n)
     case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
         return genCompare(left, right, kind);
     case AND_OP:
-    case OR_OP: return genLogicalAndOr(left, right, kind);
-    case '?': return notBuilt("genConditional", genExpr(n->left), nullptr);
+    case OR_OP: return genLogicalAndOr(n);
+    case '?': return genConditional(n->left, n->right);
     case '=': return notBuilt("genAssign", left, right);
     case AND_ASSIGN:
     case XOR_ASSIGN:
@@ -182,10 +179,10 @@ value* genStatement(expr* n)
         compileFunction(f, n->right);
         return f;
     }
-    case IF: codeNotBuilt("the if statement"); return nullptr;
-    case SWITCH: codeNotBuilt("the switch statement"); return nullptr;
-    case WHILE: codeNotBuilt("the while statement"); return nullptr;
-    case FOR: codeNotBuilt("the for statement"); return nullptr;
+    case IF: genIf(n); return nullptr;
+    case SWITCH: genSwitch(n); return nullptr;
+    case WHILE: genWhile(n); return nullptr;
+    case FOR: genFor(n); return nullptr;
     case GOTO:
         genGoto(n->left);
         return genExpr(n->right);

@@ -7,6 +7,8 @@
 
 namespace vantor {
 
+struct expr;
+
 inline const link* specOf(const value* v)
 {
     if (v == nullptr)
@@ -64,6 +66,38 @@ inline void markComputed(value* v)
 {
     v->flags = (v->flags & ~islval) | isliteral;
 }
+
+// ---- Truth values (truth.cpp) ----
+
+// A new label for a jump inside an expression: "<function>_labl_<n>", or
+// for the statements "_<function>_labl_<n>", from one counter.
+value* expressionLabel();
+value* statementLabel();
+// A bit variable or sbit (not a bit-field member).
+bool isBitValue(const value* v);
+// A bit read into a temporary holding 0 or 1, typed unsigned char.
+value* bitAsByte(value* v);
+// The operand as a test or comparison reads it: an array as the address
+// of its element 0, a bit as a byte, anything not directly addressable
+// loaded.
+value* readyOperand(value* v);
+// Bytes that decide whether a value is non-zero (a generic pointer's
+// address bytes only), and the test itself: A is zero exactly when the
+// value is.
+int testedBytes(const value* v);
+void byteTest(value* v);
+
+// What a conditional jump turned out to be: a condition known at compile
+// time jumps always or never.
+enum class Jump { Never, Always, Maybe };
+// Generates the condition and jumps to the label `target` when its truth
+// is `when`, else falls through.  && and || are evaluated as C says: the
+// right operand only when the left one does not decide, a deciding operand
+// jumping straight to its target; ! only swaps the targets.  `near`, when
+// given, names the label placed after the long jump of a plain test.
+Jump branchOn(expr* cond, const char* target, bool when, value* near = nullptr);
+// The same for a value already generated (released here).
+Jump branchOnValue(value* v, const char* target, bool when, value* near = nullptr);
 
 // Gives up an operator whose code is not built yet: reports the piece,
 // releases `drop` and returns `keep`.

@@ -11,7 +11,7 @@ void initExpr()
     // Strings and expression labels are numbered anew for every
     // compilation.
     strCount = 0;
-    exprLabelCount = 0;
+    exprLabelCount = ifLabelCount = condLabelCount = 0;
 }
 
 } // namespace vantor

@@ -51,6 +51,10 @@ bool isVoidSpecifier(const link* type)
 // The returned value in DPL, DPH and B, converted to the result type.
 void loadResult(link* result, value* v)
 {
+    // A bit is returned as the number 0 or 1, not as the byte that holds
+    // it.
+    if (isBitValue(v))
+        v = bitAsByte(v);
     const int c = compareTypes(result, v->type);
     if (c < 0)
         v = genCast(result, v);
@@ -65,7 +69,33 @@ void loadResult(link* result, value* v)
     freeValueList(v);
 }
 
+// A switch on a constant goes straight to its case.
+void jumpToConstantCase(const expr* node, value* v, value* cases)
+{
+    const int number = static_cast<int>(node->s3.num);
+    const int k = constValue(v);
+    freeValueList(v);
+    for (value* c = cases; c != nullptr; c = c->next) {
+        if (constValue(c) == k) {
+            char text[kCaseLabelSize];
+            caseLabelText(text, sizeof text, number, k);
+            emit(OP_LJMP, localLabel(text));
+            return;
+        }
+    }
+    emit(OP_LJMP, node->s2.num != 0 ? textf("_%s_default_%d", functionName(), number)
+                                    : textf("_%s_swBrk_%d", functionName(), number));
+}
+
 } // namespace
+
+void caseLabelText(char* buffer, int size, int switchNumber, int caseValue)
+{
+    if (caseValue < 0)
+        std::snprintf(buffer, static_cast<std::size_t>(size), "_case_%d_m%d", switchNumber, -caseValue);
+    else
+        std::snprintf(buffer, static_cast<std::size_t>(size), "_case_%d_%d", switchNumber, caseValue);
+}
 
 value* localLabel(const char* text)
 {
@@ -113,6 +143,50 @@ void genReturn(value* v)
     }
     if (currentFunction != nullptr)
         emit(OP_LJMP, textf("_%s_RET", currentFunction->rname));
+}
+
+void genSwitch(expr* node)
+{
+    const int number = static_cast<int>(node->s3.num);
+    value* v = genExpr(node->left);
+    const bool integral = v != nullptr && typeIsSpecifier(v)
+                          && (v->type->noun == NOUN_INT || v->type->noun == NOUN_CHAR || v->type->noun == NOUN_BIT
+                              || v->type->noun == NOUN_SBIT);
+    value* cases = node->s1.val;
+    node->s1.val = nullptr;
+    if (!integral) {
+        report(65);
+        freeValueList(v);
+        freeValueList(cases);
+        return;
+    }
+    if (isConstant(v)) {
+        jumpToConstantCase(node, v, cases);
+    } else {
+        value* r = isBitValue(v) ? bitAsByte(v) : prepareOperand(v);
+        const int n = valueSize(r);
+        const bool isUnsigned = (specOf(r)->sflags & isunsigned) != 0;
+        for (value* c = cases; c != nullptr; c = c->next) {
+            const int k = constValue(c);
+            // A char compared with a case value it cannot hold never
+            // matches it.
+            if (n == 1 && (k < (isUnsigned ? 0 : -128) || k > (isUnsigned ? 255 : 127)))
+                continue;
+            char text[kCaseLabelSize];
+            caseLabelText(text, sizeof text, number, k);
+            // "_slbl" and the case label's own text after "_case".
+            value* next = textf("_slbl%s", text + 5);
+            for (int i = 0; i < n; ++i)
+                emit(OP_CJNE, operandByte(r, i), byteText(k >> (8 * i)), textValue(next->name));
+            emit(OP_LJMP, localLabel(text));
+            emit(OP_LABEL, next);
+        }
+        freeValueList(r);
+        emit(OP_LJMP, node->s2.num != 0 ? textf("_%s_default_%d", functionName(), number)
+                                        : textf("_%s_swBrk_%d", functionName(), number));
+    }
+    freeValueList(cases);
+    freeValueList(genExpr(node->right));
 }
 
 } // namespace vantor

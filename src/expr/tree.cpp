@@ -32,8 +32,6 @@ bool isSingleLiteral(const value* v)
            && v->type->sclass == SC_LITERAL;
 }
 
-// Case and default labels: "_case_%d_%d" / "_default_%d" fit the buffer.
-inline constexpr int kCaseLabelSize = 36;
 
 } // namespace
 
@@ -214,7 +212,7 @@ expr* caseNode(expr* sw, expr* e, expr* stmt)
         end = &(*end)->next;
     *end = v;
     char text[kCaseLabelSize];
-    std::snprintf(text, sizeof text, "_case_%d_%d", static_cast<int>(sw->s3.num), constValue(v));
+    caseLabelText(text, sizeof text, static_cast<int>(sw->s3.num), constValue(v));
     return labelNode(newSymbol(text, 0), stmt);
 }
 

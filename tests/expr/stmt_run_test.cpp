@@ -5,6 +5,8 @@
 // the first check that failed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,309 @@ TEST(StmtRun, ReturnGotoAndLabels)
         SCOPED_TRACE(c.what);
         expectEverywhere(c.source, c.expected);
     }
+}
+
+// ---- comparisons ----
+
+// The operand types compared, with values at their edges written as C
+// constants, and the numbers they stand for.
+struct OperandType {
+    const char* name;   // the C type
+    const char* tag;    // in function names
+    bool isUnsignedInt;
+    struct Sample {
+        const char* text;
+        long number;
+    } samples[3];
+};
+
+const OperandType kOperandTypes[] = {
+    {"int", "i", false, {{"(-32767-1)", -32768}, {"-1", -1}, {"32767", 32767}}},
+    {"unsigned", "u", true, {{"0", 0}, {"0x8000", 32768}, {"0xFFFF", 65535}}},
+    {"signed char", "c", false, {{"-128", -128}, {"-1", -1}, {"127", 127}}},
+    {"unsigned char", "uc", false, {{"0", 0}, {"128", 128}, {"255", 255}}},
+};
+
+const struct Relation {
+    const char* text;
+    const char* tag;
+} kRelations[] = {{"<", "lt"}, {">", "gt"}, {"<=", "le"}, {">=", "ge"}, {"==", "eq"}, {"!=", "ne"}};
+
+// C's answer for 16-bit ints: chars become ints, and an unsigned int on
+// either side makes the comparison unsigned.
+bool holds(const char* relation, long a, long b, bool isUnsigned)
+{
+    if (isUnsigned) {
+        a &= 0xFFFF;
+        b &= 0xFFFF;
+    }
+    const std::string r = relation;
+    if (r == "<") return a < b;
+    if (r == ">") return a > b;
+    if (r == "<=") return a <= b;
+    if (r == ">=") return a >= b;
+    if (r == "==") return a == b;
+    return a != b;
+}
+
+// One program for the left operand's type: a function per right type and
+// relation returning the comparison's value, and main calling each with
+// every pair of edge values.
+std::string comparisonProgram(const OperandType& left)
+{
+    std::string functions;
+    std::string checks;
+    int check = 0;
+    for (const OperandType& right : kOperandTypes) {
+        for (const Relation& r : kRelations) {
+            const std::string name = std::string(r.tag) + "_" + left.tag + "_" + right.tag;
+            functions += "char " + name + "(" + left.name + " a, " + right.name + " b) { return a " + r.text +
+                         " b; }\n";
+            for (const auto& a : left.samples) {
+                for (const auto& b : right.samples) {
+                    const bool expected =
+                        holds(r.text, a.number, b.number, left.isUnsignedInt || right.isUnsignedInt);
+                    checks += "  if (" + name + "(" + a.text + ", " + b.text + ") != " + (expected ? "1" : "0") +
+                              ") return " + std::to_string(++check) + ";\n";
+                }
+            }
+        }
+    }
+    return functions + "int main(void) {\n" + checks + "  return 0;\n}\n";
+}
+
+TEST(StmtRun, EveryRelationOnEveryPairOfIntegerTypes)
+{
+    for (const OperandType& left : kOperandTypes) {
+        SCOPED_TRACE(left.name);
+        expectEverywhere(comparisonProgram(left), 0);
+    }
+}
+
+// Constants on either side, among them constants that a char cannot hold
+// (the relation is then the same for every value of the char) and
+// hexadecimal constants above 0x7FFF, which are unsigned ints.
+struct Constant {
+    const char* text;
+    const char* tag;
+    long number;
+    bool isUnsignedInt;
+};
+
+const Constant kCharConstants[] = {
+    {"300", "300", 300, false}, {"200", "200", 200, false}, {"-1", "m1", -1, false},
+    {"-129", "m129", -129, false}, {"0", "0", 0, false}, {"255", "255", 255, false},
+    {"0xFFFF", "xffff", 65535, true},
+};
+const Constant kIntConstants[] = {
+    {"-1", "m1", -1, false}, {"0", "0", 0, false}, {"32767", "32767", 32767, false},
+    {"0xFFFF", "xffff", 65535, true}, {"0x8000", "x8000", 32768, true}, {"1000", "1000", 1000, false},
+};
+
+// The constant on the right is compared in the value of a return, the one
+// on the left in the test of an if.
+std::string constantProgram(const OperandType& type, const Constant* constants, std::size_t count)
+{
+    std::string functions;
+    std::string checks;
+    int check = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Constant& c = constants[k];
+        const bool isUnsigned = type.isUnsignedInt || c.isUnsignedInt;
+        for (const Relation& r : kRelations) {
+            const std::string right = std::string(r.tag) + "_" + type.tag + "_" + c.tag;
+            const std::string left = std::string(r.tag) + "_" + c.tag + "_" + type.tag;
+            functions += "char " + right + "(" + type.name + " a) { return a " + r.text + " " + c.text + "; }\n";
+            functions += "char " + left + "(" + type.name + " a) { if (" + c.text + " " + r.text +
+                         " a) return 1; return 0; }\n";
+            for (const auto& a : type.samples) {
+                checks += "  if (" + right + "(" + a.text + ") != " +
+                          (holds(r.text, a.number, c.number, isUnsigned) ? "1" : "0") + ") return " +
+                          std::to_string(++check) + ";\n";
+                checks += "  if (" + left + "(" + a.text + ") != " +
+                          (holds(r.text, c.number, a.number, isUnsigned) ? "1" : "0") + ") return " +
+                          std::to_string(++check) + ";\n";
+            }
+        }
+    }
+    return functions + "int main(void) {\n" + checks + "  return 0;\n}\n";
+}
+
+TEST(StmtRun, ConstantsOnEitherSide)
+{
+    for (const OperandType& type : kOperandTypes) {
+        SCOPED_TRACE(type.name);
+        const bool isChar = std::string(type.name).find("char") != std::string::npos;
+        const std::string source = isChar ? constantProgram(type, kCharConstants, std::size(kCharConstants))
+                                          : constantProgram(type, kIntConstants, std::size(kIntConstants));
+        expectEverywhere(source, 0);
+    }
+}
+
+// ---- && and ||, ?:, switch, bits ----
+
+// trap() never returns: a program that calls it runs into the
+// simulator's instruction limit, so a right operand evaluated against C's
+// rules fails the run.
+const char* const kHelpers =
+    "int trap(void) { while (1) ; return 0; }\n"
+    "int one(void) { return 1; }\n"
+    "int zero(void) { return 0; }\n";
+
+TEST(StmtRun, AndAndOrEvaluateTheirRightOperandOnlyWhenNeeded)
+{
+    const std::string source = std::string(kHelpers) +
+        "char andv(int a, int b) { return a && b; }\n"
+        "char orv(int a, int b) { return a || b; }\n"
+        "char andc(signed char a, unsigned b) { return a && b; }\n"
+        "int main(void) {\n"
+        "  if (zero() && trap()) return 1;\n"
+        "  if (!(one() || trap())) return 2;\n"
+        "  if (andv(1, 0) != 0) return 3;\n"
+        "  if (andv(2, 3) != 1) return 4;\n"
+        "  if (andv(0, 3) != 0) return 5;\n"
+        "  if (orv(0, 0) != 0) return 6;\n"
+        "  if (orv(0, -1) != 1) return 7;\n"
+        "  if (orv(256, 0) != 1) return 8;\n"
+        "  if (!(one() && (zero() || one()))) return 9;\n"
+        "  if ((zero() || zero()) && trap()) return 10;\n"
+        "  if (andc(-1, 0x100) != 1) return 11;\n"
+        "  if ((zero() && trap()) != 0) return 12;\n"
+        "  if ((one() || trap()) != 1) return 13;\n"
+        "  if ((zero() || one() && one()) != 1) return 14;\n"
+        "  if (!zero() && !one()) return 15;\n"
+        "  if (one() ? zero() && trap() : trap()) return 16;\n"
+        "  while (zero() && trap()) return 17;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+TEST(StmtRun, ConditionalOperator)
+{
+    const std::string source = std::string(kHelpers) +
+        "int pick(int f, int a, int b) { return f ? a : b; }\n"
+        // The branches differ in width: the result is an int either way.
+        "int wide(int f, signed char c) { return f ? c : 1000; }\n"
+        "int wide2(int f, unsigned char c) { return f ? 1000 : c; }\n"
+        "int mixed(int f, signed char c, int i) { return f ? c : i; }\n"
+        "char narrow(int f, signed char c, signed char d) { return f ? c : d; }\n"
+        "int main(void) {\n"
+        "  if (pick(1, 5, 6) != 5) return 1;\n"
+        "  if (pick(0, 5, 6) != 6) return 2;\n"
+        "  if (wide(1, -2) != -2) return 3;\n"
+        "  if (wide(0, -2) != 1000) return 4;\n"
+        "  if (wide2(1, 200) != 1000) return 5;\n"
+        "  if (wide2(0, 200) != 200) return 6;\n"
+        "  if (mixed(1, -1, 300) != -1) return 7;\n"
+        "  if (mixed(0, -1, 300) != 300) return 8;\n"
+        "  if (narrow(1, -3, 4) != -3) return 9;\n"
+        "  if (narrow(0, -3, 4) != 4) return 10;\n"
+        "  if ((zero() ? trap() : 7) != 7) return 11;\n"
+        "  if ((one() ? 8 : trap()) != 8) return 12;\n"
+        "  if ((zero() ? 1 : zero() ? 2 : 3) != 3) return 13;\n"
+        "  if ((one() && zero() ? 1 : 2) != 2) return 14;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+TEST(StmtRun, SwitchOnIntsAndChars)
+{
+    const std::string source =
+        // Negative, sparse and adjacent cases, no default: a value without
+        // a case leaves the switch.
+        "int sw(int v) {\n"
+        "  switch (v) {\n"
+        "  case -1: return 10;\n"
+        "  case 0: return 11;\n"
+        "  case 300: return 12;\n"
+        "  case -300: return 13;\n"
+        "  case 5:\n"
+        "  case 6: return 14;\n"
+        "  case (-32767-1): return 15;\n"
+        "  }\n"
+        "  return 99;\n"
+        "}\n"
+        // default first; a case a signed char cannot hold is never taken.
+        "int swc(signed char c) {\n"
+        "  switch (c) {\n"
+        "  default: return 7;\n"
+        "  case 44: return 1;\n"
+        "  case 300: return 2;\n"
+        "  case -1: return 3;\n"
+        "  }\n"
+        "}\n"
+        "int swu(unsigned char c) {\n"
+        "  switch (c) {\n"
+        "  case -1: return 1;\n"
+        "  case 255: return 2;\n"
+        "  case 0: return 3;\n"
+        "  }\n"
+        "  return 4;\n"
+        "}\n"
+        // break leaves the switch; a loop's break inside it leaves the loop.
+        "int swb(int v) {\n"
+        "  switch (v) {\n"
+        "  case 1: while (1) { break; } return 20;\n"
+        "  case 2: break;\n"
+        "  }\n"
+        "  return 21;\n"
+        "}\n"
+        "int main(void) {\n"
+        "  if (sw(-1) != 10) return 1;\n"
+        "  if (sw(0) != 11) return 2;\n"
+        "  if (sw(300) != 12) return 3;\n"
+        "  if (sw(-300) != 13) return 4;\n"
+        "  if (sw(5) != 14) return 5;\n"
+        "  if (sw(6) != 14) return 6;\n"
+        "  if (sw(-32767-1) != 15) return 7;\n"
+        "  if (sw(7) != 99) return 8;\n"
+        "  if (sw(44) != 99) return 9;\n"
+        "  if (sw(-2) != 99) return 10;\n"
+        "  if (swc(44) != 1) return 11;\n"
+        "  if (swc(-1) != 3) return 12;\n"
+        "  if (swc(0) != 7) return 13;\n"
+        "  if (swu(255) != 2) return 14;\n"
+        "  if (swu(0) != 3) return 15;\n"
+        "  if (swu(44) != 4) return 16;\n"
+        "  if (swb(1) != 20) return 17;\n"
+        "  if (swb(2) != 21) return 18;\n"
+        "  if (swb(3) != 21) return 19;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+// P1 reads 0FFH after reset, so its bit 0 is 1.
+TEST(StmtRun, BitsAreTestedAsBits)
+{
+    const std::string source =
+        "sbit P10 = 0x90;\n"
+        "char t1(void) { if (P10 == 1) return 1; return 0; }\n"
+        "char t2(void) { if (P10 != 1) return 1; return 0; }\n"
+        "char t3(void) { return P10 && 1; }\n"
+        "char t4(void) { return P10 ? 5 : 6; }\n"
+        "char t5(void) { if (!P10) return 1; return 0; }\n"
+        "char t6(void) { return P10 == P10; }\n"
+        "char t7(void) { while (!P10) ; return 1; }\n"
+        "char t8(void) { return P10; }\n"
+        "char t9(void) { for (; !P10; ) ; return P10 > 0; }\n"
+        "char t10(void) { return P10 < 1 || P10 == 0; }\n"
+        "int main(void) {\n"
+        "  if (t1() != 1) return 1;\n"
+        "  if (t2() != 0) return 2;\n"
+        "  if (t3() != 1) return 3;\n"
+        "  if (t4() != 5) return 4;\n"
+        "  if (t5() != 0) return 5;\n"
+        "  if (t6() != 1) return 6;\n"
+        "  if (t7() != 1) return 7;\n"
+        "  if (t8() != 1) return 8;\n"
+        "  if (t9() != 1) return 9;\n"
+        "  if (t10() != 0) return 10;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
 }
 
 } // namespace

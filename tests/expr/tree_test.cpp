@@ -182,7 +182,8 @@ TEST_F(Trees, CaseAndDefaultLabels)
     EXPECT_EQ(c5->left->payload.leafval->sym->level, 0);
     expr* cneg = caseNode(sw, op('-', num("1"), num("3")), nullptr);
     ASSERT_NE(cneg, nullptr);
-    EXPECT_STREQ(cneg->left->payload.leafval->sym->name, "_case_3_-2");
+    // A '-' cannot stand in an assembler symbol: the sign is written 'm'.
+    EXPECT_STREQ(cneg->left->payload.leafval->sym->name, "_case_3_m2");
     ASSERT_NE(sw->s1.val, nullptr);
     EXPECT_EQ(constValue(sw->s1.val), 5);
     EXPECT_EQ(constValue(sw->s1.val->next), -2);
