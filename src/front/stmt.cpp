@@ -251,14 +251,28 @@ expr* forStatement(expr* mark, expr* body)
     return mark;
 }
 
+namespace {
+
+// The label symbol of a case or default label node, kept with the other
+// statement labels to be given back after the function.
+expr* recordCaseLabel(expr* node)
+{
+    if (node != nullptr && node->left != nullptr && node->left->payload.leafval != nullptr
+        && node->left->payload.leafval->sym != nullptr)
+        labelRecords.add(node->left->payload.leafval->sym);
+    return node;
+}
+
+} // namespace
+
 expr* caseStatement(expr* e, expr* stmt)
 {
-    return caseNode(static_cast<expr*>(switchStack.peek()), e, stmt);
+    return recordCaseLabel(caseNode(static_cast<expr*>(switchStack.peek()), e, stmt));
 }
 
 expr* defaultStatement(expr* stmt)
 {
-    return defaultNode(static_cast<expr*>(switchStack.peek()), stmt);
+    return recordCaseLabel(defaultNode(static_cast<expr*>(switchStack.peek()), stmt));
 }
 
 expr* gotoStatement(symbol* label)

@@ -238,6 +238,9 @@ TEST_F(GrammarTest, StatementLabelsGoBackAfterTheirFunction)
     const std::string loops = "if (1) ; else ; if (1) ; while (1) { break; continue; } do ; while (1);"
                               " for (;;) ; switch (1) ;";
     EXPECT_EQ(symbolsFor(20, loops) - symbolsFor(10, loops), symbolsFor(20, "") - symbolsFor(10, ""));
+    // The labels of case and default as well.
+    const std::string cases = "switch (1) { case 1: case -2: default: ; }";
+    EXPECT_EQ(symbolsFor(20, cases) - symbolsFor(10, cases), symbolsFor(20, "") - symbolsFor(10, ""));
     // a definition that is dropped leaves none of its labels filed
     restart();
     EXPECT_EQ(parse("int v; int v() { while (1) ; }"), 0);
