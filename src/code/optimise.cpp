@@ -79,6 +79,50 @@ bool clearBetween(const opchain* w, const opchain* p, const value* d, const valu
     return false;   // w was p itself
 }
 
+// Rows that write their first operand without reading it.
+bool writesOnly(int code)
+{
+    return code == OP_MOV || code == OP_MOVBIT || code == OP_MOVC || code == OP_MOVX || code == OP_POP
+           || code == OP_CLR;
+}
+
+bool isTempRegister(const value* v)
+{
+    for (const value* reg : tempRegs) {
+        if (reg == v)
+            return true;
+    }
+    return false;
+}
+
+// True when an instruction after p reads s before anything writes it
+// again.  A fold takes the write of s away, so such a read would see a
+// stale value (a sign extension reads byte 0 of a chain, and the operator
+// reads it again).  jz and jnz read A, a call may read A, B and DPTR, a
+// return DPTR and B (the result); a temporary is taken as dead at the
+// end of the list.
+bool readLater(const opchain* p, const value* s)
+{
+    for (const opchain* record = p->next; record != nullptr; record = record->next) {
+        if (record->deleted != 0)
+            continue;
+        const int code = record->row->code;
+        if (touches(record->op2, s) || touches(record->op3, s))
+            return true;
+        if (touches(record->op1, s))
+            return !(record->op1 == s && writesOnly(code));
+        if ((code == OP_MUL || code == OP_DIV) && (s == regA || s == regB))
+            return true;
+        if ((code == OP_JZ || code == OP_JNZ) && s == regA)
+            return true;
+        if ((code == OP_LCALL || code == OP_ACALL) && !isTempRegister(s))
+            return true;
+        if ((code == OP_RET || code == OP_RETI) && (s == regDPL || s == regDPH || s == regDPTR || s == regB))
+            return true;
+    }
+    return false;
+}
+
 bool isFoldable(int code)
 {
     return code == OP_MOV || code == OP_ORL || code == OP_ANL || code == OP_XRL;
@@ -112,7 +156,7 @@ void forward(opchain* p)
     if (p->deleted != 0 || !mayBeLater(*p->row) || d == nullptr || s == nullptr || s->copyof == nullptr)
         return;
     opchain* w = findWriter(p, s);
-    if (w == nullptr || (w->op1->flags & nocopy) != 0 || !clearBetween(w, p, d, s))
+    if (w == nullptr || (w->op1->flags & nocopy) != 0 || !clearBetween(w, p, d, s) || readLater(p, s))
         return;
     const int code = p->row->code;
     if (w->row->code == OP_POP && code == OP_MOV && encodable(OP_POP, d, s)) {
