@@ -65,6 +65,8 @@ value* prepareOperand(value* v)
         v = unspill(v);
     if (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))
         return makePointer(v, 0);
+    if (typeStartsWith(v, DCL_FUNCTION))
+        return functionAddress(v);
     if (typeIsPointer(v))
         return loadOperand(v, 0);
     if ((v->flags & isliteral) != 0)
@@ -73,7 +75,9 @@ value* prepareOperand(value* v)
         report(85, v->sym->name);
     const int size = valueSize(v);
     if (size > 3) {
-        std::printf("We r in trouble here %d\n", size);
+        // No register chain holds it: a counted error, and the operand
+        // stands for nothing from here on.
+        report(87);
         return v;
     }
     if ((v->flags & isgenderef) != 0)
@@ -126,7 +130,15 @@ value* loadOperand(value* v, int force)
 
 value* promoteOperand(value* v)
 {
-    if (v == nullptr || (v->flags & isliteral) == 0)
+    if (v == nullptr)
+        return v;
+    // A signed char that stays in direct data needs its sign byte made,
+    // so it is read into a register first; an unsigned one's byte 1 is
+    // "#0" as it is.
+    if ((v->flags & isliteral) == 0 && isDirect(v) && valueSize(v) == 1 && typeIsSpecifier(v)
+        && v->type->noun == NOUN_CHAR && (v->type->sflags & isunsigned) == 0)
+        v = loadDirect(v);
+    if ((v->flags & isliteral) == 0)
         return v;
     if (isConstant(v)) {
         setNoun(v, NOUN_INT);
@@ -138,6 +150,8 @@ value* promoteOperand(value* v)
         if (spec != nullptr && (spec->sflags & isunsigned) != 0) {
             emit(OP_CLR, regA);
         } else {
+            // Byte 0 is read again by the operator: its load stays.
+            v->flags |= nocopy;
             emit(OP_MOV, regA, operandByte(v, 0));
             emit(OP_RLC, regA);
             emit(OP_SUBB, regA, regA);
@@ -151,6 +165,23 @@ value* promoteOperand(value* v)
         emit(OP_MOV, high, textValue("#0"));
     }
     return v;
+}
+
+value* functionAddress(value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    link* function = copyChain(v->type);
+    value* r = makePointer(v, 1);
+    link* pointer = newLink();
+    pointer->lclass = DECLARATOR;
+    pointer->dcltype = DCL_CPOINTER;
+    pointer->next = function;
+    freeLinkChain(r->type);
+    r->type = pointer;
+    r->etype = getSpec(pointer);
+    markComputed(r);
+    return r;
 }
 
 value* makePointer(value* v, int force)

@@ -28,6 +28,9 @@ value* operandByte(value* v, int i);
 // Pointer-typed operands and literal pointers; `force` loads a direct
 // pointer variable too.
 value* loadOperand(value* v, int force);
+// A function used as a value: its code address in two registers, typed
+// as a code pointer to the function.
+value* functionAddress(value* v);
 // A char or bit-field ready operand extended to int.
 value* promoteOperand(value* v);
 

@@ -147,6 +147,13 @@ value* genLogicalNot(value* v);
 value* genComplement(value* v);
 value* genUnaryMinus(int op, value* v);
 value* genCast(link* type, value* v);
+// Stores s into the lvalue d; the value of the assignment (none when it
+// is not wanted).
+value* genAssign(value* d, value* s);
+// `&=`, `^=`, `|=` (kind AND_ASSIGN, XOR_ASSIGN, OR_ASSIGN) and the other
+// compound assignments kept as nodes of their own (their destination has
+// side effects): the destination is generated once.
+value* genCompoundAssign(int kind, expr* left, expr* right);
 value* genAdd(value* left, value* right);
 value* genSubtract(value* left, value* right);
 value* genMultiply(value* left, value* right);

@@ -93,10 +93,10 @@ value* generate(expr* n)
     case AND_OP:
     case OR_OP: return genLogicalAndOr(n);
     case '?': return genConditional(n->left, n->right);
-    case '=': return notBuilt("genAssign", left, right);
-    case AND_ASSIGN:
-    case XOR_ASSIGN:
-    case OR_ASSIGN: return notBuilt("genCompoundAssign", nullptr, nullptr);
+    case '=': return genAssign(left, right);
+    case AND_ASSIGN: case XOR_ASSIGN: case OR_ASSIGN: case MUL_ASSIGN: case DIV_ASSIGN: case MOD_ASSIGN:
+    case ADD_ASSIGN: case SUB_ASSIGN: case LEFT_ASSIGN: case RIGHT_ASSIGN:
+        return genCompoundAssign(kind, n->left, n->right);
     case CAST:
         // The left child is the type leaf: the target chain is its payload.
         freeValueList(left);

@@ -54,10 +54,14 @@ inline bool isArithmetic(const value* v)
 }
 
 // A variable in directly addressable data, used through its own name.
+// Bits and bit-fields are not: their byte is not their value, so they are
+// always read (a bit through the carry into a byte of 0 or 1).
 inline bool isDirect(const value* v)
 {
     const link* spec = specOf(v);
     return spec != nullptr && spec->map != nullptr && (spec->map->flags & direct) != 0
+           && (spec->map->flags & bitsp) == 0
+           && !(spec->lclass == SPECIFIER && (spec->noun == NOUN_BIT || spec->noun == NOUN_SBIT))
            && (v->flags & (isreg | isgenderef)) == 0;
 }
 

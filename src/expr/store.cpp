@@ -6,6 +6,7 @@
 #include "driver/diag.h"
 #include "expr/access.h"
 #include "expr/operand.h"
+#include "expr/ops.h"
 #include "mem/mem.h"
 #include "symt/symt.h"
 #include "val/val.h"
@@ -22,6 +23,13 @@ public:
     {
         far_ = (mapBits & fmap) != 0 && (mapBits & paged) == 0;
         pagedR0_ = (mapBits & paged) != 0;
+    }
+
+    // Through a pointer register ("R0" or "DPTR"), with movx or mov.
+    Destination(const char* reg, bool movx) : direct_(false), name_("")
+    {
+        far_ = reg[0] == 'D';
+        pagedR0_ = !far_ && movx;
     }
 
     // A into the current byte, and the current byte into A.
@@ -85,9 +93,8 @@ void mergeField(Destination& dest, int offset, int width)
     dest.write();
 }
 
-void storeBitfield(value* v, Destination& dest)
+void storeBitfield(const link* spec, value* v, Destination& dest)
 {
-    const link* spec = specOf(v);
     const int offset = spec->bitoff;
     const int width = spec->bitwidth;
     emit(OP_MOV, regA, operandByte(v, 0));
@@ -117,7 +124,35 @@ void storeBitfield(value* v, Destination& dest)
     mergeField(dest, 0, rest);
 }
 
+void storeBytes(value* v, int size, Destination& dest)
+{
+    for (int k = 0; k < size; ++k) {
+        if (k > 0)
+            dest.step();
+        emit(OP_MOV, regA, operandByte(v, k));
+        dest.write();
+    }
+}
+
 } // namespace
+
+void writeBytes(value* d, value* s, const char* reg, bool movx)
+{
+    Destination dest(reg, movx);
+    storeBytes(s, valueSize(d), dest);
+}
+
+void writeBitField(value* d, value* s, const char* reg, bool movx)
+{
+    Destination dest(reg, movx);
+    storeBitfield(specOf(d), s, dest);
+}
+
+void writeDirectBitField(value* d, value* s)
+{
+    Destination dest(0, 1, d->name);
+    storeBitfield(specOf(d), s, dest);
+}
 
 void storeIndirect(value* v, int direct, const char* name)
 {
@@ -135,7 +170,7 @@ void storeIndirect(value* v, int direct, const char* name)
     }
     Destination dest(bits, direct, name);
     if (spec != nullptr && spec->lclass == SPECIFIER && spec->noun == NOUN_BIT) {
-        storeBitfield(v, dest);
+        storeBitfield(spec, v, dest);
         return;
     }
     const int size = valueSize(v);

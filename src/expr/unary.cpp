@@ -1,8 +1,13 @@
-// Unary +, -, ~, ! and conversions.  Constants are computed here at
-// compile time; every other operand waits for the unary operator code.
+// Unary +, -, ~ and !.  Constants are computed at compile time; any other
+// operand is brought into temporaries of the expression's own (the
+// storage of a variable is never written) and, for - and ~, promoted to
+// int first.
+#include "code/code.h"
 #include "driver/diag.h"
+#include "expr/access.h"
 #include "expr/expr.h"
 #include "expr/operand.h"
+#include "expr/ops.h"
 
 namespace vantor {
 
@@ -19,44 +24,13 @@ bool nounIn(const value* v, std::initializer_list<int> nouns)
     return false;
 }
 
-// The value takes a copy of the target type; the new specifier keeps the
-// storage class, map and number of the old one.
-void retype(value* v, const link* target)
+// The operand as an int in temporaries that the operator may overwrite.
+value* ownInt(value* v)
 {
-    link* type = copyChain(target);
-    link* spec = getSpec(type);
-    const link* old = specOf(v);
-    if (spec != nullptr && old != nullptr) {
-        spec->sclass = old->sclass;
-        spec->map = old->map;
-        spec->v = old->v;
-    }
-    freeLinkChain(v->type);
-    v->type = type;
-    v->etype = spec;
-}
-
-value* genCastToGeneric(const link* target, value* v)
-{
-    if (v->type == nullptr) {
-        report(37);
-        return v;
-    }
-    if (isConstant(v)) {
-        report(89);
-        markComputed(v);
-        retype(v, target);
-        return v;
-    }
-    if (!typeIsPointer(v)) {
-        report(37);
-        return v;
-    }
-    if (typeStartsWith(v, DCL_GPOINTER)) {
-        retype(v, target);
-        return v;
-    }
-    return handlerNotBuilt("genCastToGeneric", v, nullptr);
+    v = ownTemps(v);
+    if (valueSize(v) < 2)
+        v = promoteOperand(v);
+    return v;
 }
 
 } // namespace
@@ -75,7 +49,25 @@ value* genUnaryMinus(int op, value* v)
         v = prepareOperand(v);
     if (isConstant(v))
         return op == '-' ? negConst(v) : v;
-    return handlerNotBuilt("genUnaryMinus", v, nullptr);
+    if (op == '+')
+        return v->type->noun == NOUN_INT ? v : promoteOperand(v);
+    value* t = ownInt(v);
+    char label[kValueNameSize];
+    newExprLabel(label, sizeof label);
+    value* high = operandByte(t, 1);
+    value* low = operandByte(t, 0);
+    emit(OP_MOV, regA, high);
+    emit(OP_CPL, regA);
+    emit(OP_MOV, high, regA);
+    emit(OP_MOV, regA, low);
+    emit(OP_CPL, regA);
+    emit(OP_INC, regA);
+    emit(OP_MOV, low, regA);
+    emit(OP_JNZ, textValue(label));
+    emit(OP_INC, high);
+    emit(OP_LABEL, textValue(label));
+    markComputed(t);
+    return t;
 }
 
 value* genComplement(value* v)
@@ -90,7 +82,15 @@ value* genComplement(value* v)
     }
     if (isConstant(v))
         return complConst(v);
-    return handlerNotBuilt("genComplement", v, nullptr);
+    value* t = ownInt(v);
+    for (int k = 0; k < 2; ++k) {
+        value* byte = operandByte(t, k);
+        emit(OP_MOV, regA, byte);
+        emit(OP_CPL, regA);
+        emit(OP_MOV, byte, regA);
+    }
+    markComputed(t);
+    return t;
 }
 
 value* genLogicalNot(value* v)
@@ -101,34 +101,23 @@ value* genLogicalNot(value* v)
     }
     if (isConstant(v))
         return notConst(v);
-    return handlerNotBuilt("genLogicalNot", v, nullptr);
-}
-
-value* genCast(link* target, value* v)
-{
-    if (v == nullptr || target == nullptr)
-        return v;
-    if ((target->lclass == DECLARATOR && target->dcltype == DCL_ARRAY)
-        || (target->lclass == SPECIFIER && target->noun == NOUN_STRUCT)) {
-        report(37);
-        return v;
-    }
-    if (target->lclass == SPECIFIER && (target->noun == NOUN_BIT || target->noun == NOUN_SBIT))
-        return v;
-    const bool toPointer = target->lclass == DECLARATOR && target->dcltype <= DCL_GPOINTER;
-    if (toPointer && typeStartsWith(v, DCL_ARRAY))
-        return handlerNotBuilt("genCast of an array", v, nullptr);
-    if (target->lclass == DECLARATOR && target->dcltype == DCL_GPOINTER)
-        return genCastToGeneric(target, v);
-    const int from = typeSize(v->type);
-    const int to = typeSize(target);
-    const bool constant = isConstant(v);
-    if (from != to)
+    if (!isDirect(v))
         v = prepareOperand(v);
-    retype(v, target);
-    if (!constant && to > from)
-        codeNotBuilt("genCast widening");
-    return v;
+    char label[kValueNameSize];
+    newExprLabel(label, sizeof label);
+    const int size = valueSize(v) > 0 ? valueSize(v) : 1;
+    emit(OP_MOV, regA, operandByte(v, 0));
+    for (int k = 1; k < size; ++k)
+        emit(OP_ORL, regA, operandByte(v, k));
+    freeValueList(v);
+    value* r = newTemp();
+    r->type = r->etype = newCharSpec();
+    markComputed(r);
+    emit(OP_MOV, r, textValue("#1"));
+    emit(OP_JZ, textValue(label));
+    emit(OP_MOV, r, textValue("#0"));
+    emit(OP_LABEL, textValue(label));
+    return r;
 }
 
 } // namespace vantor

@@ -52,8 +52,29 @@ expr* conditionalNode(expr* condition, expr* yes, expr* no)
     return newNode('?', markUsed(condition), markUsed(alternatives));
 }
 
+namespace {
+
+// An increment, a decrement, a call or an assignment anywhere in the tree.
+bool hasSideEffects(const expr* n)
+{
+    if (n == nullptr || n->type != EX_OP)
+        return false;
+    switch (n->payload.kind) {
+    case INC_OP: case DEC_OP: case CALL: case '=': case MUL_ASSIGN: case DIV_ASSIGN: case MOD_ASSIGN:
+    case ADD_ASSIGN: case SUB_ASSIGN: case LEFT_ASSIGN: case RIGHT_ASSIGN: case AND_ASSIGN: case XOR_ASSIGN:
+    case OR_ASSIGN:
+        return true;
+    default:
+        return hasSideEffects(n->left) || hasSideEffects(n->right);
+    }
+}
+
+} // namespace
+
 // "=" and the bitwise compound assignments are nodes of their own; the
-// other compound assignments become "x = x op y" with a copy of x.
+// other compound assignments become "x = x op y" with a copy of x, unless
+// generating x twice would apply its side effects twice: then they stay
+// nodes of their own too, and x is generated once.
 expr* assignmentNode(expr* target, int op, expr* source)
 {
     expr* left = markUsed(target);
@@ -69,6 +90,8 @@ expr* assignmentNode(expr* target, int op, expr* source)
     case RIGHT_ASSIGN: binary = RIGHT_OP; break;
     default: return newNode(op, left, right);
     }
+    if (hasSideEffects(left))
+        return newNode(op, left, right);
     return newNode('=', copyExpr(left), newNode(binary, left, right));
 }
 

@@ -250,15 +250,21 @@ TEST_F(Loads, Promotion)
     value* n = promoteOperand(charConstant("'a'"));
     EXPECT_EQ(n->etype->noun, NOUN_INT);
     EXPECT_EQ(code(), Lines{});
-    // A 12-bit field is two bytes already; an unloaded variable is left.
+    // A 12-bit field is two bytes already; an unsigned char left in direct
+    // data has "#0" for its byte 1.
     value* w = loaded(bitField(0, 12), 2);
     EXPECT_EQ(promoteOperand(w), w);
-    value* x = variable("x", spec(NOUN_CHAR), dataMap);
+    value* x = variable("x", spec(NOUN_CHAR, isunsigned), dataMap);
     EXPECT_EQ(promoteOperand(x), x);
     EXPECT_EQ(code(), Lines{});
+    // A signed one is read first, for its sign.
+    value* y = promoteOperand(variable("y", spec(NOUN_CHAR), dataMap));
+    EXPECT_EQ(code(), (Lines{"mov AR4,_y", "mov A,AR4", "rlc A", "subb A,_ACC", "mov AR5,_ACC"}));
+    EXPECT_EQ(y->type->noun, NOUN_INT);
     freeValueList(n);
     freeValueList(w);
     freeValueList(x);
+    freeValueList(y);
 }
 
 TEST_F(Loads, Addresses)

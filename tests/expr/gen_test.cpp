@@ -64,7 +64,7 @@ TEST_F(ConstantExpressions, EveryOperatorFolds)
         {"sizeof 'c'", [] { return newNode(SIZEOF, nullptr, ch("'c'")); }, 1},
         {"sizeof \"abc\"", [] { return newNode(SIZEOF, nullptr, str("\"abc\"")); }, 5},
         {"sizeof(int[3])", [] { return sizeofNode(chain({dcl(DCL_ARRAY, 3), spec(NOUN_INT)})); }, 6},
-        {"(char)300", [] { return op(CAST, newExpr(EX_TYPE, spec(NOUN_CHAR)), num("300")); }, 300},
+        {"(char)300", [] { return op(CAST, newExpr(EX_TYPE, spec(NOUN_CHAR)), num("300")); }, 44},
     };
     for (const auto& c : cases) {
         restart();
@@ -85,14 +85,14 @@ TEST_F(ConstantExpressions, FoldedResultsAreIntLiterals)
     EXPECT_EQ(v->flags, isliteral);
 }
 
-TEST_F(ConstantExpressions, CastOfAConstantKeepsItsNumber)
+TEST_F(ConstantExpressions, CastOfAConstantTakesItsTypesRange)
 {
     value* v = genExpr(markUsed(op(CAST, newExpr(EX_TYPE, spec(NOUN_CHAR, isunsigned)), num("300"))));
     EXPECT_EQ(v->etype->noun, NOUN_CHAR);
     EXPECT_EQ(v->etype->sclass, SC_LITERAL);
     EXPECT_NE(v->etype->sflags & isunsigned, 0);
     EXPECT_EQ(typeSize(v->type), 1);
-    EXPECT_EQ(constValue(v), 300);
+    EXPECT_EQ(constValue(v), 44);
 
     link* target = chain({dcl(DCL_GPOINTER), spec(NOUN_CHAR)});
     value* p = genExpr(markUsed(op(CAST, newExpr(EX_TYPE, target), num("0x1234"))));

@@ -214,15 +214,13 @@ TEST_F(Frames, StaticLocalInitialiserRunsInTheStartUpCode)
 // code.
 TEST_F(Frames, OnlyStaticInitialiserIsGeneratedInTheStartUpCode)
 {
-    ::testing::internal::CaptureStderr();   // the assignment code is not built yet
     compile("xdata int x;\nvoid f() { static int s = x; s; }\nvoid main() {}\n");
-    const std::string seams = ::testing::internal::GetCapturedStderr();
     const std::size_t from = assembly.find("; initialisation of 'static' automatic variables");
     const std::size_t to = assembly.find("\tLCALL\t_main");
     ASSERT_NE(from, std::string::npos) << assembly;
     ASSERT_NE(to, std::string::npos) << assembly;
     EXPECT_NE(assembly.substr(from, to - from).find("\tmov\tDPTR,#_x\n"), std::string::npos) << assembly;
-    EXPECT_NE(seams.find("genAssign"), std::string::npos) << seams;
+    EXPECT_NE(assembly.substr(from, to - from).find("\tmov\t_f_1_s+1,"), std::string::npos) << assembly;
 }
 
 TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)

@@ -1,0 +1,143 @@
+// Assignment and conversion, run for real: every destination space, the
+// conversions between chars, ints and bits in both directions, constants
+// given their new type's range, and the value of an assignment.
+#include <gtest/gtest.h>
+
+#include "run_cases.h"
+
+namespace vantor {
+namespace {
+
+const char* const kGlobals =
+    "int di; char dc; unsigned char duc; unsigned du;\n"
+    "idata int ii; idata char ic; idata unsigned char iuc;\n"
+    "xdata int xi; xdata char xc; xdata unsigned char xuc; xdata unsigned xu;\n"
+    "bit b1; bit b2;\n";
+
+const char* const kSetup =
+    "    di = -5; dc = -5; duc = 251; du = 65535;\n"
+    "    ii = 300; ic = -128; iuc = 128;\n"
+    "    xi = -32768; xc = 127; xuc = 255; xu = 32768;\n"
+    "    b1 = 1; b2 = 0;\n";
+
+TEST(AssignRun, ConversionsBetweenGlobalsOfEverySpace)
+{
+    CheckProgram p;
+    p.globals = kGlobals;
+    p.setup = kSetup;
+    p.checks = {
+        {"int", "di", -5},
+        {"int", "ii", 300},
+        {"int", "xi", -32768},
+        {"unsigned", "du", 65535},
+        {"unsigned", "xu", 32768},
+        // Signed chars are sign-extended wherever they live.
+        {"int", "dc", -5},
+        {"int", "ic", -128},
+        {"int", "xc", 127},
+        {"unsigned", "dc", 65531},
+        // Unsigned chars and bits are zero-extended.
+        {"int", "duc", 251},
+        {"int", "iuc", 128},
+        {"int", "xuc", 255},
+        {"int", "b1", 1},
+        {"int", "b2", 0},
+        {"char", "b1", 1},
+        // Narrowing keeps the low byte.
+        {"char", "ii", 44},
+        {"char", "xi", 0},
+        {"unsigned char", "di", 251},
+        {"char", "du", -1},
+    };
+    runChecks(p);
+}
+
+TEST(AssignRun, ConstantsTakeTheirNewTypesRange)
+{
+    CheckProgram p;
+    p.globals = kGlobals;
+    p.checks = {
+        {"int", "(char)300", 44},
+        {"int", "(char)200", -56},
+        {"int", "(char)-129", 127},
+        {"int", "(unsigned char)300", 44},
+        {"int", "(int)(unsigned char)-1", 255},
+        {"unsigned", "(char)-1", 65535},
+        {"int", "(int)65535", -1},
+        {"int", "(unsigned)-1", 65535},
+        {"int", "(char)0", 0},
+        {"int", "(char)127", 127},
+        {"int", "(char)-128", -128},
+        {"int", "(unsigned char)255", 255},
+        {"int", "(int)32767", 32767},
+        {"int", "(int)-32768", -32768},
+    };
+    runChecks(p);
+}
+
+// What an assignment used as an operand gives: the value stored, in the
+// destination's type.
+TEST(AssignRun, ValueOfAnAssignmentIsTheValueStored)
+{
+    CheckProgram p;
+    p.globals = kGlobals;
+    p.setup = kSetup;
+    p.checks = {
+        {"int", "di = 7", 7},
+        {"int", "di", 7},
+        {"int", "dc = 300", 44},
+        {"int", "b2 = 5", 1},
+        {"int", "b2", 1},
+        {"int", "b1 = 0", 0},
+        {"int", "b1", 0},
+        // A bit takes whether the value is nonzero, every byte of it.
+        {"int", "b1 = xi", 1},
+        {"int", "b2 = di", 1},
+        {"int", "b2 = iuc", 1},
+        {"char", "b1 = b2", 1},
+        {"int", "di = dc = xc", 127},
+        {"int", "dc", 127},
+        {"int", "ii = ic = di", 127},
+        {"int", "xi = xuc = ii", 127},
+        {"int", "ic = xi = 256", 0},
+        {"int", "xi", 256},
+        {"int", "b2 = xi", 1},
+        {"int", "b1 = (xi = 0)", 0},
+        {"int", "b1", 0},
+        {"int", "xc = -1", -1},
+        {"int", "xuc = -1", 255},
+        {"unsigned", "xu = -1", 65535},
+    };
+    runChecks(p);
+}
+
+// Locals in overlay cells or registers, and on the internal (-a) and
+// external (-mL -a) stack.
+TEST(AssignRun, LocalsOfEveryStorageScheme)
+{
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.locals = "    int a; char c; unsigned char u; int b; char d;\n";
+        p.setup = "    a = -300; c = -2; u = 200; b = a; d = 5;\n";
+        p.checks = {
+            {"int", "a", -300},
+            {"int", "b", -300},
+            {"int", "c", -2},
+            {"int", "u", 200},
+            {"char", "a", -44},
+            {"int", "b = c", -2},
+            {"int", "b", -2},
+            {"int", "d = a", -44},
+            {"int", "c = u", -56},
+            {"unsigned", "u = c", 200},
+            {"int", "a = u", 200},
+        };
+        runChecks(p);
+    }
+}
+
+} // namespace
+} // namespace vantor

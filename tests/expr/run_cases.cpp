@@ -1,0 +1,85 @@
+#include "run_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "run8051.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr int kResultBase = 0x1000;
+
+int sizeOf(const char* type)
+{
+    return std::string(type).find("char") != std::string::npos ? 1 : 2;
+}
+
+} // namespace
+
+const std::vector<std::vector<std::string>>& modelConfigurations()
+{
+    static const std::vector<std::vector<std::string>> configurations = {
+        {}, {"-mL"}, {"-b"}, {"-mL", "-b"}};
+    return configurations;
+}
+
+std::string checkSource(const CheckProgram& p)
+{
+    std::string text = p.globals;
+    int offset = 0;
+    for (std::size_t k = 0; k < p.checks.size(); ++k) {
+        char line[128];
+        std::snprintf(line, sizeof line, "xdata at 0x%04X %s r%zu;\n", kResultBase + offset, p.checks[k].type, k);
+        text += line;
+        offset += sizeOf(p.checks[k].type);
+    }
+    text += "void main()\n{\n" + p.locals + p.setup;
+    for (std::size_t k = 0; k < p.checks.size(); ++k)
+        text += "    r" + std::to_string(k) + " = " + p.checks[k].expr + ";\n";
+    text += "}\n";
+    return text;
+}
+
+void runChecks(const CheckProgram& p)
+{
+    int bytes = 0;
+    for (const Check& c : p.checks)
+        bytes += sizeOf(c.type);
+    ASSERT_GT(bytes, 0);
+    for (const auto& configuration : modelConfigurations()) {
+        vantortest::CProgram program;
+        program.source = checkSource(p);
+        program.options = p.options;
+        program.options.insert(program.options.end(), configuration.begin(), configuration.end());
+        std::string options;
+        for (const std::string& o : program.options)
+            options += o + " ";
+        SCOPED_TRACE("options: " + options);
+        program.dumps = {{vantortest::Space::Xram, static_cast<std::uint16_t>(kResultBase),
+                          static_cast<std::uint16_t>(kResultBase + bytes - 1)}};
+        // Power-on RAM is random: a result that is never stored shows.
+        program.seed = 7;
+        const vantortest::CRun run = vantortest::runC(vantortest::defaultToolchain(), program);
+        ASSERT_TRUE(vantortest::succeeded(run));
+        ASSERT_EQ(run.sim.dumps.size(), 1u);
+        const std::vector<std::uint8_t>& got = run.sim.dumps[0];
+        int at = 0;
+        bool shown = false;
+        for (const Check& c : p.checks) {
+            const int size = sizeOf(c.type);
+            long value = got.at(at);
+            if (size == 2)
+                value |= static_cast<long>(got.at(at + 1)) << 8;
+            const long mask = size == 2 ? 0xFFFF : 0xFF;
+            EXPECT_EQ(value, c.expected & mask) << c.type << " r = " << c.expr << (shown ? "" : "\n" + run.assembly);
+            shown = shown || value != (c.expected & mask);
+            at += size;
+        }
+    }
+}
+
+} // namespace vantor
