@@ -444,11 +444,12 @@ value* nextEnumValue()
     return enumValue;
 }
 
-// imul, idiv and imod: file-scope reentrant functions returning int with
-// two int parameters, filed and placed like any declared function.
+// imul, idiv, imod and the unsigned udiv and umod: file-scope reentrant
+// functions returning int with two int parameters, filed and placed like
+// any declared function.
 void declareLibraryRoutines()
 {
-    for (const char* name : {"imul", "idiv", "imod"}) {
+    for (const char* name : {"imul", "idiv", "imod", "udiv", "umod"}) {
         symbol* s = newSymbol(name, 0);
         addToChain(s, DCL_FUNCTION, nullptr);
         link* result = newIntSpec();

@@ -19,7 +19,7 @@ extern int blockLevel;
 // Text of the token the scanner returned last.
 std::string_view currentTokenText();
 
-// Declares the run-time routines imul, idiv and imod as reentrant
+// Declares the run-time routines imul, idiv, imod, udiv and umod as reentrant
 // functions returning int, each with two int parameters.
 void declareLibraryRoutines();
 

@@ -102,9 +102,10 @@ const HostileCase kCases[] = {
      "z.c(0):  ERROR *** 'z.c' is not a regular file\n", {{"z.A51", After::Absent}, {"z.L51", After::Absent}}},
     {"SourceIsAFolder", {{"d.c", "@dir"}}, {"d.c"}, 1,
      "d.c(0):  ERROR *** 'd.c' is a folder, not a source file\n", {{"d.A51", After::Absent}}},
-    // Fatal stops: the message at its line, the assembly file removed.
+    // Fatal stops: the message at its line, the assembly file removed (the
+    // symbols of the five run-time routines are taken before the source's).
     {"PoolRunsDry", {{"many.c", manyDeclarations(6000)}, {"many.A51", kOld}}, {"many.c"}, 1,
-     "many.c(5118):  ERROR *** symt: out of 'symbol' records",
+     "many.c(5116):  ERROR *** symt: out of 'symbol' records",
      {{"many.A51", After::Absent}, {"many.L51", After::Present}}},
     {"IncludedDevice", {{"i.c", "#include \"/dev/zero\"\nvoid main() {}\n"}}, {"i.c"}, 1,
      "i.c(0):  ERROR( 77) *** Pre_Processor failed", {{"i.A51", After::Absent}}},
@@ -165,11 +166,11 @@ TEST(HostileListing, FatalStopListsThroughItsLine)
     dir.write("many.c", manyDeclarations(6000));
     const RunResult run = runProgram({VANTOR_BIN, "many.c"}, dir.path());
     const std::string message =
-        "many.c(5118):  ERROR *** symt: out of 'symbol' records (symbolStackPtr, 5120 records): "
+        "many.c(5116):  ERROR *** symt: out of 'symbol' records (symbolStackPtr, 5120 records): "
         "the source file is too large for this pool\n";
     EXPECT_EQ(run.err, message + "vantor: compilation stopped, 'many.A51' removed\n");
     const std::string listing = dir.read("many.L51");
-    EXPECT_EQ(listing.substr(listing.size() - message.size() - 18), "xdata int v5117; \n" + message);
+    EXPECT_EQ(listing.substr(listing.size() - message.size() - 18), "xdata int v5115; \n" + message);
 }
 
 } // namespace

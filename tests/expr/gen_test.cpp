@@ -174,21 +174,19 @@ TEST_F(ConstantExpressions, JoinedStrings)
     EXPECT_EQ(v->etype->sclass, SC_LITERAL);   // still a literal: not yet in the pool
 }
 
-TEST_F(ConstantExpressions, OperandsThatAreNotConstantsReachTheSeam)
+TEST_F(ConstantExpressions, OperandsThatAreNotConstantsAreGenerated)
 {
     initMemory();
     symbol* x = filed("x", 0, spec(NOUN_INT));
     std::strcpy(x->rname, "_x");
     x->etype->map = dataMap;
-    ::testing::internal::CaptureStderr();
     value* v = genExpr(markUsed(op('+', leaf(symbolValue(x)), num("1"))));
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("genAdd is not built yet"), std::string::npos);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->sym, x);   // the walk goes on with the left operand
+    EXPECT_NE(v->flags & isreg, 0);   // the sum is in registers
     // A non-constant array size is not a constant.
     EXPECT_EQ(constValue(v), 0);
     EXPECT_EQ(messages(), Messages{3});
+    freeValueList(v);
 }
 
 class Leaves : public CompilerState {};

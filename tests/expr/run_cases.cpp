@@ -13,9 +13,16 @@ namespace {
 
 constexpr int kResultBase = 0x1000;
 
+// Result types: chars, ints, and pointers of the three sizes.
 int sizeOf(const char* type)
 {
-    return std::string(type).find("char") != std::string::npos ? 1 : 2;
+    const std::string t = type;
+    if (t.find('*') != std::string::npos) {
+        if (t.find("_generic") != std::string::npos)
+            return 3;
+        return t.find("_xdata") != std::string::npos || t.find("_code") != std::string::npos ? 2 : 1;
+    }
+    return t.find("char") != std::string::npos ? 1 : 2;
 }
 
 } // namespace
@@ -71,10 +78,10 @@ void runChecks(const CheckProgram& p)
         bool shown = false;
         for (const Check& c : p.checks) {
             const int size = sizeOf(c.type);
-            long value = got.at(at);
-            if (size == 2)
-                value |= static_cast<long>(got.at(at + 1)) << 8;
-            const long mask = size == 2 ? 0xFFFF : 0xFF;
+            long value = 0;
+            for (int k = size - 1; k >= 0; --k)
+                value = (value << 8) | got.at(at + k);
+            const long mask = (1L << (8 * size)) - 1;
             EXPECT_EQ(value, c.expected & mask) << c.type << " r = " << c.expr << (shown ? "" : "\n" + run.assembly);
             shown = shown || value != (c.expected & mask);
             at += size;

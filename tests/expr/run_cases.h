@@ -13,7 +13,8 @@
 namespace vantor {
 
 struct Check {
-    const char* type;    // the result variable's type: "char", "int", "unsigned char", "unsigned"
+    const char* type;    // the result variable's type: "char", "int", "unsigned char", "unsigned",
+                         // or a pointer with its kind ("int _generic *", "char _xdata *")
     std::string expr;    // C expression (or "" with `stmt` for a statement of its own)
     long expected;       // C's value, as a value of `type`
 };

@@ -1,0 +1,240 @@
+// The arithmetic operators run for real: + and - (the dialect's char rule
+// included), *, / and % through mul AB / div AB and the run-time routines
+// (signed and unsigned), and pointer arithmetic on every pointer kind and
+// element size.
+#include <gtest/gtest.h>
+
+#include "run_cases.h"
+
+namespace vantor {
+namespace {
+
+const char* const kGlobals =
+    "int di; unsigned du; char dc; unsigned char duc; char m6; int zi;\n"
+    "idata int ii; idata char ic;\n"
+    "xdata int xi; xdata char xc; xdata unsigned char xuc; xdata unsigned xu;\n"
+    "bit b1; bit b0;\n";
+
+const char* const kSetup =
+    "    di = 1000; du = 65535; dc = -1; duc = 255; m6 = -6; zi = 0;\n"
+    "    ii = -32768; ic = -128;\n"
+    "    xi = 32767; xc = 127; xuc = 200; xu = 40000;\n"
+    "    b1 = 1; b0 = 0;\n";
+
+TEST(ArithRun, AddAndSubtract)
+{
+    CheckProgram p;
+    p.globals = kGlobals;
+    p.setup = kSetup;
+    p.checks = {
+        {"int", "di + 1", 1001},
+        {"int", "1 + di", 1001},
+        {"int", "di + xi", 33767 - 65536},
+        {"int", "xi + 1", -32768},
+        {"int", "ii + -1", 32767},
+        {"unsigned", "du + 1", 0},
+        {"unsigned", "xu + du", 39999},
+        {"int", "di - 1000", 0},
+        {"int", "-32768 + xi", -1},
+        {"int", "xi - -32768", -1},
+        {"unsigned", "0 - du", 1},
+        {"int", "di + 255", 1255},
+        {"int", "di - 256", 744},
+        {"int", "di - di", 0},
+        // A char operand of an int operation is promoted with its sign.
+        {"int", "di + dc", 999},
+        {"int", "zi - dc", 1},
+        {"int", "di - ic", 1128},
+        {"int", "xi - xc", 32640},
+        {"int", "di + duc", 1255},
+        {"int", "di - xuc", 800},
+        {"int", "xuc + di", 1200},
+        {"int", "xc + 1", 128},
+        {"int", "b1 + di", 1001},
+        {"int", "di - b1", 999},
+        // Two chars give a char.
+        {"int", "dc + dc", -2},
+        {"int", "duc + duc", 254},
+        {"int", "xc + xc", -2},
+        {"int", "ic - xc", 1},
+        {"int", "xuc - duc", 201},
+        {"int", "b1 + b1", 2},
+        {"int", "(int)xc + xc", 254},
+        {"int", "(int)ic - xc", -255},
+        {"int", "di + xi - ii + dc", (1000 + 32767 + 32768 - 1) % 65536},
+    };
+    runChecks(p);
+}
+
+TEST(ArithRun, AddAndSubtractOnLocals)
+{
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.locals = "    int a; char c; unsigned char u; int z;\n";
+        p.setup = "    a = -2; c = 3; u = 250; z = 0;\n";
+        p.checks = {
+            {"int", "a + c", 1},
+            {"int", "a - u", -252},
+            {"int", "c - u", 9},
+            {"int", "u + c", 253},
+            {"int", "a + 1", -1},
+            {"int", "a", -2},
+            {"int", "a - 1", -3},
+            {"int", "1 - a", 3},
+            {"int", "z - c", -3},
+            {"int", "a + a + a", -6},
+        };
+        runChecks(p);
+    }
+}
+
+TEST(ArithRun, MultiplyDivideAndRemainder)
+{
+    CheckProgram p;
+    p.globals = kGlobals;
+    p.setup = kSetup;
+    p.checks = {
+        {"int", "di * 3", 3000},
+        {"int", "3 * di", 3000},
+        {"int", "di * xi", -1000},
+        {"int", "di * 1", 1000},
+        {"int", "di * 0", 0},
+        {"int", "di * -1", -1000},
+        {"int", "ii * -1", -32768},
+        {"unsigned", "du * du", 1},
+        {"int", "dc * 3", -3},
+        // Signed chars take the signed path; unsigned ones mul AB.
+        {"int", "dc * dc", 1},
+        {"int", "ic * xc", -16256},
+        {"int", "m6 * xc", -762},
+        {"int", "m6 * m6", 36},
+        {"unsigned", "duc * duc", 65025},
+        {"unsigned", "duc * xuc", 51000},
+        {"int", "b1 * di", 1000},
+        {"int", "b1 * duc", 255},
+        {"int", "b0 * duc", 0},
+        {"int", "di / 3", 333},
+        {"int", "di / -3", -333},
+        {"int", "-di / 3", -333},
+        {"int", "ii / 3", -10922},
+        {"int", "ii / -1", -32768},
+        {"int", "di / 1", 1000},
+        {"int", "di / di", 1},
+        // An unsigned operand divides unsigned.
+        {"unsigned", "xu / 3", 13333},
+        {"unsigned", "du / 2", 32767},
+        {"unsigned", "du / di", 65},
+        {"unsigned", "di / du", 0},
+        {"int", "m6 / 2", -3},
+        {"int", "m6 / xc", 0},
+        {"int", "xc / m6", -21},
+        {"int", "ic / dc", 128},
+        {"int", "duc / xuc", 1},
+        {"int", "xuc / 3", 66},
+        {"int", "di % 7", 6},
+        {"int", "ii % 7", -1},
+        {"int", "m6 % 4", -2},
+        {"int", "xc % m6", 1},
+        {"int", "duc % xuc", 55},
+        {"int", "xuc % 7", 4},
+        {"unsigned", "xu % 1000", 0},
+        {"unsigned", "du % 1000", 535},
+        {"unsigned", "xu % di", 0},
+        {"int", "xi % xi", 0},
+        {"int", "7 % 3", 1},
+        {"int", "7 / 3", 2},
+        {"int", "-7 / 2", -3},
+        {"int", "-7 % 2", -1},
+        {"int", "di * 3 + xi / 7", 7681},
+        {"int", "(di + 1) * (dc - 1) / (xc % 10)", -286},
+    };
+    runChecks(p);
+}
+
+TEST(ArithRun, MultiplyDivideAndRemainderOnLocals)
+{
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.locals = "    int a; int b; int c; int d; char s; unsigned char u;\n";
+        p.setup = "    a = 7; b = -3; c = 100; d = 7; s = -6; u = 250;\n";
+        p.checks = {
+            {"int", "a * b + c / d", -7},
+            {"int", "a * b", -21},
+            {"int", "c % d", 2},
+            {"int", "s * u", -1500},
+            {"int", "s / 2", -3},
+            {"int", "u / 3", 83},
+            {"int", "u % s", 4},
+            {"int", "b * b * b", -27},
+        };
+        runChecks(p);
+    }
+}
+
+const char* const kPointers =
+    "struct s3 { char a; int b; };\n"
+    "xdata at 0x1200 int xarr[4]; idata at 0x90 char iarr[4]; idata at 0xA0 int iia[3];\n"
+    "xdata at 0x1300 struct s3 sarr[3];\n"
+    "int _xdata *xp; char _data *dp; int _data *ipd; int _generic *gp; struct s3 _xdata *sp;\n"
+    "int _code *cp; int di; char dc; unsigned char duc;\n";
+
+const char* const kPointerSetup =
+    "    xp = xarr; dp = iarr; ipd = iia; gp = xp; sp = sarr; cp = (int _code *)0x0100;\n"
+    "    di = 1000; dc = -1; duc = 255;\n";
+
+TEST(ArithRun, PointerArithmeticOnEveryKind)
+{
+    CheckProgram p;
+    p.globals = kPointers;
+    p.setup = kPointerSetup;
+    p.checks = {
+        {"unsigned", "(unsigned)(xp + 1)", 0x1202},
+        {"unsigned", "(unsigned)(xp + 3)", 0x1206},
+        {"unsigned", "(unsigned)(1 + xp)", 0x1202},
+        {"unsigned", "(unsigned)(xp - 1)", 0x11FE},
+        {"unsigned", "(unsigned)(xp + -1)", 0x11FE},
+        {"unsigned", "(unsigned)(xp + di)", 0x19D0},
+        {"unsigned", "(unsigned)(xp + dc)", 0x11FE},
+        {"unsigned", "(unsigned)(xp - dc)", 0x1202},
+        {"unsigned", "(unsigned)(xp + duc)", 0x13FE},
+        {"unsigned", "(unsigned)(xarr + 2)", 0x1204},
+        {"unsigned", "(unsigned)(dp + 1)", 0x91},
+        {"unsigned", "(unsigned)(dp + dc)", 0x8F},
+        {"unsigned", "(unsigned)(dp - 1)", 0x8F},
+        {"unsigned", "(unsigned)(iarr + 3)", 0x93},
+        {"unsigned", "(unsigned)(ipd + 2)", 0xA4},
+        {"unsigned", "(unsigned)(sp + 2)", 0x1306},
+        {"unsigned", "(unsigned)(sp + dc)", 0x12FD},
+        {"unsigned", "(unsigned)(sp - 1)", 0x12FD},
+        {"unsigned", "(unsigned)(cp + 2)", 0x0104},
+        {"int _generic *", "gp", 0x011200},
+        {"int _generic *", "gp + 1", 0x011202},
+        {"int _generic *", "gp - 1", 0x0111FE},
+        // A carry out of the address leaves the memory-type byte alone.
+        {"int _generic *", "gp + -1", 0x0111FE},
+        {"int _generic *", "gp + di", 0x0119D0},
+        {"int _generic *", "cp", 0x020100},
+        {"char _generic *", "dp", 0x000090},
+        {"char _generic *", "dp + 1", 0x000091},
+        {"int _xdata *", "xp + 2", 0x1204},
+        {"int", "xp + 2 - xp", 2},
+        {"int", "(xp - 1) - xp", -1},
+        {"int", "xarr - (xp + 1)", -1},
+        {"int", "sp + 2 - sp", 2},
+        {"int", "sarr - (sp + 2)", -2},
+        {"int", "dp - (dp + 3)", -3},
+        {"int", "(dp + 3) - dp", 3},
+        {"int", "ipd - (ipd + 1)", -1},
+        {"int", "(gp + 3) - gp", 3},
+    };
+    runChecks(p);
+}
+
+} // namespace
+} // namespace vantor
