@@ -177,6 +177,25 @@ TEST(ArithRun, MultiplyDivideAndRemainderOnLocals)
     }
 }
 
+// The examples of the README's notes on the dialect.
+TEST(ArithRun, CharRuleOfTheDialect)
+{
+    CheckProgram p;
+    p.globals = "char a; char b; unsigned char u; char c;\n";
+    p.setup = "    a = 100; b = 100; u = 200; c = 3;\n";
+    p.checks = {
+        {"int", "a + b", -56},
+        {"int", "(int)a + b", 200},
+        {"int", "u << 1", 144},
+        {"int", "(int)u << 1", 400},
+        {"int", "a * b", 10000},
+        {"int", "(char)-2 * c", -6},
+        {"int", "(char)-6 / c", -2},
+        {"unsigned", "40000u / c", 13333},
+    };
+    runChecks(p);
+}
+
 const char* const kPointers =
     "struct s3 { char a; int b; };\n"
     "xdata at 0x1200 int xarr[4]; idata at 0x90 char iarr[4]; idata at 0xA0 int iia[3];\n"
