@@ -50,7 +50,7 @@ value* freshTemps(int bytes, const link* type)
 
 value* loaded(value* v)
 {
-    return isConstant(v) || isDirect(v) ? v : prepareOperand(v);
+    return isConstant(v) || isDirectValue(v) ? v : prepareOperand(v);
 }
 
 // A byte result of two byte-sized operands: the first's type, a char

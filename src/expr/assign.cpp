@@ -34,7 +34,7 @@ bool isBitField(const value* d)
 // The source as an operand: loaded unless it can be named where it is.
 value* ready(value* s)
 {
-    if (isConstant(s) || isDirect(s))
+    if (isConstant(s) || isDirectValue(s))
         return s;
     return prepareOperand(s);
 }
@@ -117,6 +117,45 @@ value* addressByte(value* d, int k)
     return r;
 }
 
+// A byte of a field of `width` bits at bit `offset` (below 8 bits) merged
+// into the byte DPTR names in the space B names: the routines keep DPTR
+// and B, so the old byte is read, its other bits kept, and written back.
+void mergeGeneric(value* source, int offset, int width)
+{
+    value* bits = newTemp();
+    emit(OP_MOV, regA, source);
+    emit(OP_ANL, regA, byteText(0xFF >> (8 - width)));
+    for (int k = 0; k < offset; ++k)
+        emit(OP_RL, regA);
+    emit(OP_MOV, bits, regA);
+    emit(OP_LCALL, textValue("_GenericPtrRval"));
+    emit(OP_ANL, regA, byteText(((0xFF << (offset + width)) & 0xFF) | (0xFF >> (8 - offset))));
+    emit(OP_ORL, regA, bits);
+    emit(OP_LCALL, textValue("_GenericPtrStore"));
+    freeValueList(bits);
+}
+
+void storeGenericField(const link* field, value* s)
+{
+    const int offset = field->bitoff;
+    const int width = field->bitwidth;
+    if (width < 8) {
+        mergeGeneric(operandByte(s, 0), offset, width);
+        return;
+    }
+    emit(OP_MOV, regA, operandByte(s, 0));
+    emit(OP_LCALL, textValue("_GenericPtrStore"));
+    if (width == 8)
+        return;
+    emit(OP_INC, regDPTR);
+    if (width == 16) {
+        emit(OP_MOV, regA, operandByte(s, 1));
+        emit(OP_LCALL, textValue("_GenericPtrStore"));
+        return;
+    }
+    mergeGeneric(operandByte(s, 1), 0, width - 8);
+}
+
 value* storeGeneric(value* d, value* s)
 {
     s = ready(s);
@@ -125,6 +164,10 @@ value* storeGeneric(value* d, value* s)
     emit(OP_MOV, regDPH, addressByte(d, 1));
     emit(OP_MOV, regB, addressByte(d, 2));
     d->flags &= ~isderef;
+    if (isBitField(d)) {
+        storeGenericField(specOf(d), s);
+        return s;
+    }
     const int size = valueSize(s) > 0 ? valueSize(s) : 1;
     for (int k = 0; k < size; ++k) {
         if (k > 0)

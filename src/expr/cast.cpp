@@ -173,7 +173,7 @@ value* truthByte(value* v)
         setNumber(v, constValue(v) != 0 ? 1 : 0);
         return v;
     }
-    if (!isDirect(v))
+    if (!isDirectValue(v))
         v = prepareOperand(v);
     const int size = valueSize(v) > 0 ? valueSize(v) : 1;
     if (size == 1 && isBitValue(v) && (v->flags & isreg) != 0)

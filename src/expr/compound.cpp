@@ -86,7 +86,7 @@ value* readCopy(value* d)
 // as it is ("orl direct,#data"); any other operand goes through A.
 value* bitwiseInPlace(int code, value* d, value* r)
 {
-    if (!isConstant(r) && !isDirect(r))
+    if (!isConstant(r) && !isDirectValue(r))
         r = prepareOperand(r);
     const int size = valueSize(d);
     for (int k = 0; k < size; ++k) {
@@ -117,14 +117,14 @@ value* likeDestination(value* d, value* r)
 value* bitwiseAssign(int kind, value* d, value* r)
 {
     const bool bit = isBitValue(d) && (mapFlags(d) & bitsp) != 0;
-    if (isDirect(d) && !bit) {
+    if (isDirectValue(d) && !bit) {
         r = likeDestination(d, r);
         return bitwiseInPlace(bitwiseCode(kind), d, r);
     }
     value* current = readCopy(d);
     // A bit combines with whether the right operand is nonzero.
     r = bit ? truthByte(r) : likeDestination(d, r);
-    if (!isConstant(r) && !isDirect(r))
+    if (!isConstant(r) && !isDirectValue(r))
         r = prepareOperand(r);
     const int size = valueSize(d) > 0 ? valueSize(d) : 1;
     for (int k = 0; k < size; ++k) {
@@ -160,7 +160,7 @@ value* arithmeticAssign(int kind, value* d, value* r)
 value* genCompoundAssign(int kind, expr* left, expr* right)
 {
     value* r = genExpr(right);
-    if (r != nullptr && !isDirect(r))
+    if (r != nullptr && !isDirectValue(r))
         r = prepareOperand(r);
     markSaved(r);
     value* d = genExpr(left);

@@ -36,7 +36,7 @@ bool isRightFirst(int kind)
 // saved-register list while the other operand is generated.
 value* finishOperand(value* v)
 {
-    if (v != nullptr && !isDirect(v))
+    if (v != nullptr && !isDirectValue(v))
         v = prepareOperand(v);
     markSaved(v);
     return v;

@@ -43,7 +43,7 @@ value* unused(const char* text, value* left, value* right)
 
 value* loaded(value* v)
 {
-    return isConstant(v) || isDirect(v) ? v : prepareOperand(v);
+    return isConstant(v) || isDirectValue(v) ? v : prepareOperand(v);
 }
 
 // A byte operand that mul AB and div AB take as it is.

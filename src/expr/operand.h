@@ -54,15 +54,22 @@ inline bool isArithmetic(const value* v)
 }
 
 // A variable in directly addressable data, used through its own name.
-// Bits and bit-fields are not: their byte is not their value, so they are
-// always read (a bit through the carry into a byte of 0 or 1).
+// Bits and sbits are not: their address is a bit number, not a byte, so
+// they are always read (through the carry into a byte of 0 or 1).
 inline bool isDirect(const value* v)
 {
     const link* spec = specOf(v);
     return spec != nullptr && spec->map != nullptr && (spec->map->flags & direct) != 0
-           && (spec->map->flags & bitsp) == 0
-           && !(spec->lclass == SPECIFIER && (spec->noun == NOUN_BIT || spec->noun == NOUN_SBIT))
-           && (v->flags & (isreg | isgenderef)) == 0;
+           && (spec->map->flags & bitsp) == 0 && (v->flags & (isreg | isgenderef)) == 0;
+}
+
+// A direct variable whose bytes are its value, so that an operator can
+// name them: not a bit-field, whose byte holds other fields too (it is
+// read, shifted and masked first).
+inline bool isDirectValue(const value* v)
+{
+    const link* spec = specOf(v);
+    return isDirect(v) && !(spec->lclass == SPECIFIER && spec->noun == NOUN_BIT);
 }
 
 // A result is a value, not an object.

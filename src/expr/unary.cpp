@@ -45,7 +45,7 @@ value* genUnaryMinus(int op, value* v)
         report(29, op);
         return v;
     }
-    if (!isDirect(v))
+    if (!isDirectValue(v))
         v = prepareOperand(v);
     if (isConstant(v))
         return op == '-' ? negConst(v) : v;
@@ -101,7 +101,7 @@ value* genLogicalNot(value* v)
     }
     if (isConstant(v))
         return notConst(v);
-    if (!isDirect(v))
+    if (!isDirectValue(v))
         v = prepareOperand(v);
     char label[kValueNameSize];
     newExprLabel(label, sizeof label);

@@ -111,6 +111,48 @@ TEST(AssignRun, ValueOfAnAssignmentIsTheValueStored)
     runChecks(p);
 }
 
+// Bit-fields in every space, stored directly, through R0 or DPTR and
+// through pointers: the field takes the low bits of the value, the
+// neighbouring fields keep theirs, and the assignment's value is what the
+// field now holds.
+TEST(AssignRun, BitFieldsKeepTheirNeighbours)
+{
+    CheckProgram p;
+    p.globals =
+        "struct bf { unsigned lo : 2; unsigned mid : 3; unsigned hi : 3; unsigned wide : 12; char after; };\n"
+        "struct bf ds; idata struct bf is; xdata struct bf xs; struct bf _xdata *xp; struct bf _generic *gp;\n";
+    p.setup =
+        "    ds.lo = 3; ds.mid = 0; ds.hi = 7; ds.wide = 0xFFF; ds.after = 0x55;\n"
+        "    is.lo = 0; is.mid = 7; is.hi = 0; is.wide = 0; is.after = -1;\n"
+        "    xs.lo = 3; xs.mid = 7; xs.hi = 7; xs.wide = 0xFFF; xs.after = 0;\n"
+        "    xp = &xs; gp = &ds;\n";
+    p.checks = {
+        {"int", "ds.mid = 9", 1},
+        {"int", "ds.lo", 3},
+        {"int", "ds.mid", 1},
+        {"int", "ds.hi", 7},
+        {"int", "is.mid = 2", 2},
+        {"int", "is.lo", 0},
+        {"int", "is.hi", 0},
+        {"int", "xs.mid = 0", 0},
+        {"int", "xs.lo + xs.hi", 10},
+        {"int", "ds.wide = 0x1234", 0x234},
+        {"int", "ds.wide", 0x234},
+        {"int", "ds.after", 0x55},
+        {"int", "is.wide = -1", 0xFFF},
+        {"int", "is.after", -1},
+        {"int", "xp->hi = 4", 4},
+        {"int", "xs.hi", 4},
+        {"int", "xs.lo", 3},
+        {"int", "gp->lo = 0", 0},
+        {"int", "ds.lo", 0},
+        {"int", "ds.mid", 1},
+        {"int", "ds.mid = ds.hi", 7},
+        {"int", "ds.hi", 7},
+    };
+    runChecks(p);
+}
+
 // Locals in overlay cells or registers, and on the internal (-a) and
 // external (-mL -a) stack.
 TEST(AssignRun, LocalsOfEveryStorageScheme)
