@@ -146,12 +146,49 @@ link* newSpecifier()
     return l;
 }
 
+namespace {
+
+// The basic types of two specifiers differ (a real conflict between a
+// declaration and a redeclaration).
+bool basicTypesDiffer(const link* a, const link* b)
+{
+    if (a == nullptr || b == nullptr || a->lclass != SPECIFIER || b->lclass != SPECIFIER)
+        return false;
+    if (a->noun != b->noun || (a->sflags & isunsigned) != (b->sflags & isunsigned))
+        return true;
+    return a->noun == NOUN_STRUCT && a->v.v_struct != b->v.v_struct;
+}
+
+// A file-scope name declared again: "extern int x;" and then "int x;"
+// is one object, defined (and given storage) by the second declaration;
+// another extern declaration, or a function declared again, changes
+// nothing.  Anything else is left to the duplicate check.
+void redeclare(symbol* s, const link* specs)
+{
+    link* old = s->etype;
+    const link* spec = getSpec(specs);
+    if (s->level != 0 || old == nullptr || spec == nullptr || basicTypesDiffer(old, spec))
+        return;
+    const bool externNow = (spec->sflags & isextern) != 0;
+    const bool function = s->type != nullptr && s->type->lclass == DECLARATOR && s->type->dcltype == DCL_FUNCTION;
+    if (externNow || function) {
+        s->flags |= quietdecl;
+    } else if ((old->sflags & isextern) != 0) {
+        old->sflags &= ~isextern;
+        s->flags |= completes;
+    }
+}
+
+} // namespace
+
 symbol* finishDeclaration(link* specs, symbol* list)
 {
     symbol* first = reverseSymbolList(list);
     for (symbol* s = first; s != nullptr; s = s->next) {
         if ((s->flags & redecl) == 0)
             addToChain(s, 0, copyChain(specs));
+        else
+            redeclare(s, specs);
     }
     freeLinkChain(specs);
     return first;

@@ -102,6 +102,15 @@ symbol* attributedDeclarator(symbol* declarator, link* attributes)
 symbol* arrayDeclarator(symbol* declarator, expr* size)
 {
     link* array = arrayLink(size, true);
+    if (declarator != nullptr && array != nullptr && reused(declarator)) {
+        // The earlier declaration has the type; "extern int b[];" learns
+        // its size from the definition.
+        link* first = declarator->type;
+        if (first != nullptr && first->lclass == DECLARATOR && first->dcltype == DCL_ARRAY && first->nelem == 0)
+            first->nelem = array->nelem;
+        freeLink(array);
+        return declarator;
+    }
     if (declarator != nullptr && array != nullptr)
         addToChain(declarator, 0, array);
     return declarator;
@@ -189,6 +198,53 @@ value* prependValue(value* list, value* newest)
     return newest;
 }
 
+namespace {
+
+// The pointer kind that reaches an array of the element specifier's
+// storage class: the space the caller's array lies in.
+int arrayPointerKind(const link* spec)
+{
+    switch (spec != nullptr ? spec->sclass : SC_DEFAULT) {
+    case SC_XDATA: return DCL_FPOINTER;
+    case SC_CODE:
+    case SC_CONST: return DCL_CPOINTER;
+    case SC_DATA:
+    case SC_IDATA: return DCL_POINTER;
+    default: break;
+    }
+    if (optGenericPointers)
+        return DCL_GPOINTER;
+    return optLargeModel ? DCL_FPOINTER : DCL_POINTER;
+}
+
+// A parameter declared as an array is a pointer to its element, one
+// declared as a function a pointer to the function, as C adjusts them:
+// callers pass an address, and the cell holds the address only.
+link* adjustParameterType(link* type)
+{
+    if (type == nullptr || type->lclass != DECLARATOR)
+        return type;
+    if (type->dcltype == DCL_ARRAY) {
+        link* spec = getSpec(type);
+        type->dcltype = arrayPointerKind(spec);
+        type->nelem = 0;
+        // The storage class named where the array lies, not the cell.
+        if (spec != nullptr && spec->sclass != SC_REGISTER)
+            spec->sclass = SC_DEFAULT;
+        return type;
+    }
+    if (type->dcltype == DCL_FUNCTION) {
+        link* pointer = newLink();
+        pointer->lclass = DECLARATOR;
+        pointer->dcltype = DCL_CPOINTER;
+        pointer->next = type;
+        return pointer;
+    }
+    return type;
+}
+
+} // namespace
+
 value* namedParameter(link* specs, symbol* declarator)
 {
     if (declarator == nullptr) {
@@ -196,14 +252,16 @@ value* namedParameter(link* specs, symbol* declarator)
         return nullptr;
     }
     addToChain(declarator, 0, specs);
+    declarator->type = adjustParameterType(declarator->type);
+    declarator->etype = getSpec(declarator->type);
     return symbolValue(declarator);
 }
 
 value* unnamedParameter(link* type)
 {
     value* v = newValue();
-    v->type = type;
-    v->etype = getSpec(type);
+    v->type = adjustParameterType(type);
+    v->etype = getSpec(v->type);
     return v;
 }
 

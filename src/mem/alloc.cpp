@@ -179,6 +179,15 @@ int allocDeclList(symbol* list, int regsAvail)
         }
         checkDeclaration(s);
         auto* known = static_cast<symbol*>(hashFind(symbolTable, nullptr, s->name));
+        if (known == s && (s->flags & (completes | quietdecl)) != 0) {
+            // The same object declared again: a definition completing an
+            // extern declaration gets its storage now, once.
+            const bool defines = (s->flags & completes) != 0;
+            s->flags &= ~(completes | quietdecl);
+            if (defines)
+                allocGlobal(s);
+            continue;
+        }
         if (known != nullptr && known->level == s->level)
             report(1, s->name);
         hashInsert(symbolTable, s, s->name, s->level);

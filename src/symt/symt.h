@@ -115,6 +115,11 @@ constexpr int isinit = 0x10;    // the variable has been given a value
 constexpr int isref = 0x20;     // the symbol has been referenced
 constexpr int redecl = 0x40;    // an earlier declaration reused
 constexpr int islisted = 0x80;  // in the list being joined (appendSymbols only)
+// A file-scope redeclaration of the record: one that completes an
+// extern declaration with its definition (storage is placed now), or
+// one that neither defines anything new nor conflicts (nothing to do).
+constexpr int completes = 0x100;
+constexpr int quietdecl = 0x04;
 
 // One declared name.
 struct symbol {

@@ -431,7 +431,8 @@ TEST_F(GrammarTest, AbstractDeclaratorsBuildTheWholeChain)
     std::vector<std::string> chains;
     for (const value* p = f->args; p != nullptr; p = p->next)
         chains.push_back(chainText(p->type));
-    EXPECT_EQ(chains, (std::vector<std::string>{"ptr ptr char", "array[3] ptr int", "ptr array[3] int",
+    // A parameter of array type is a pointer to the element, as C adjusts it.
+    EXPECT_EQ(chains, (std::vector<std::string>{"ptr ptr char", "ptr ptr int", "ptr array[3] int",
                                                  "fptr cptr char", "int", "ptr char", "ptr ptr char",
                                                  "ptr array[3] int"}));
     // the qualifiers after the last asterisk join the specifier at the end
