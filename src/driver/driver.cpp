@@ -67,8 +67,14 @@ int compile(int argc, char** argv, char** envp)
     // A parse that stops on an error never meets the end of the input:
     // the end-of-input hook (run once) still completes the listing and
     // writes what was compiled.
+    mainCheckDeferred = true;
     parseStopped = parseProgram() != 0;
     endOfInput();
+    // The start-up code calls main (not written when compiling only).  A
+    // program cut short by a syntax error lacks what came after it: its
+    // main is not reported missing as well.
+    if (!optCompileOnly && !parseStopped && hashFind(symbolTable, nullptr, "main") == nullptr)
+        report(75);
     if (!finishOutputs())
         return 1;
     // Errors make the run fail for make and build scripts; the output files

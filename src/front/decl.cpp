@@ -458,10 +458,22 @@ symbol* enumerator(symbol* name, value* v)
     return name;
 }
 
+// An enumerator's value must be a constant.  Anything else (a string, a
+// variable) is given back at once, with the registers it may hold, and the
+// enumerator takes 0: the value is kept until the next enumerator, and an
+// enumeration cut short by a syntax error would keep it for good.
 value* explicitEnumValue(expr* e)
 {
+    const int errorsBefore = errorCount;
     value* v = genExpr(markUsed(e));
     freeExpr(e);
+    const link* spec = v != nullptr ? getSpec(v->type) : nullptr;
+    if (spec == nullptr || spec->sclass != SC_LITERAL || v->type->lclass == DECLARATOR) {
+        if (errorCount == errorsBefore)
+            report(3);
+        freeValueList(v);
+        v = intConstant("0");
+    }
     freeValueList(enumValue);
     enumValue = v;
     return v;

@@ -300,7 +300,7 @@ logical_or_expr
 
 conditional_expr
     : logical_or_expr
-    | logical_or_expr '?' logical_or_expr ':' conditional_expr
+    | logical_or_expr '?' expression ':' conditional_expr
                                             { $$ = conditionalNode($1, $3, $5); }
     ;
 

@@ -8,7 +8,6 @@
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
-#include "front/front.h"
 #include "mem/mem.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
@@ -123,10 +122,12 @@ void writeStartup(std::FILE* out)
         writeStaticInit(out);
     if (hashFind(symbolTable, nullptr, "main") != nullptr)
         put(out, "\tLCALL\t_main\n\n");
-    else if (!parseStopped)
+    else if (!mainCheckDeferred)
         report(75);
     put(out, "\tSJMP\t_Start\n");
 }
+
+bool mainCheckDeferred = false;
 
 void writeLayout()
 {

@@ -58,6 +58,11 @@ extern int istackOffset;          // running internal stack offset
 extern int xstackOffset;          // running external stack offset
 inline constexpr int kVectorCount = 16;
 
+// Set by the driver: a missing main is reported after the parse instead of
+// by writeLayout, which runs when the scanner meets the end of the input,
+// before the parser has said whether the program was complete.
+extern bool mainCheckDeferred;
+
 // Start of the direct and indirect data segments when no option gives one.
 inline constexpr int kDefaultDataStart = 0x30;
 inline constexpr int kDefaultIdataStart = 0x80;

@@ -109,6 +109,12 @@ const HostileCase kCases[] = {
      {{"many.A51", After::Absent}, {"many.L51", After::Present}}},
     {"IncludedDevice", {{"i.c", "#include \"/dev/zero\"\nvoid main() {}\n"}}, {"i.c"}, 1,
      "i.c(0):  ERROR( 77) *** Pre_Processor failed", {{"i.A51", After::Absent}}},
+    // Messages a user can act on: the place of a syntax error, and no
+    // internal failure after an error that left a value in registers.
+    {"SyntaxErrorNamesItsLine", {{"s.c", "int a;\nint b c;\nvoid main() {}\n"}}, {"s.c"}, 1,
+     "s.c(2): syntax error: token -> c\n", {{"s.A51", After::Present}}},
+    {"EnumeratorOfAStringInABrokenHeader", {{"e.c", "void f1() enum { A = \"s\" && 3 ;\nvoid main() {}\n"}},
+     {"e.c"}, 1, "e.c(1):  ERROR( 47) *** Invalid operand for '&&' or '||'\n", {{"e.A51", After::Present}}},
     // A parse stopped by a full parser stack reports no missing main.
     {"ParserStackFull", {{"p.c", "void main() { int x; x = " + std::string(3000, '(') + "1" + std::string(3000, ')') + "; }\n"}},
      {"p.c"}, 1, "p.c(1): YACC stack overflow; consider increasing \"YYMAXDEPTH\": token -> (\n",

@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"f(a, b, c);", "(call f (args c (args b a)))"},
         Shape{"f();", "(call f -)"},
         Shape{"a ? b : c ? d : e;", "(? a (: b (? c (: d e))))"},
+        // Between '?' and ':' stands any expression.
+        Shape{"x = 1 ? 2 ? 3 : 4 : 5;", "(= x (? 1 (: (? 2 (: 3 4)) 5)))"},
+        Shape{"x = a ? b = 1 : c;", "(= x (? a (: (= b 1) c)))"},
+        Shape{"a ? b, c : d;", "(? a (: (, b c) d))"},
         Shape{"a || b && c | d;", "(|| a (&& b (| c d)))"},
         Shape{"a == b < c << d + e * f;", "(== a (< b (<< c (+ d (* e f)))))"},
         Shape{"-a * b - c % d;", "(- (* (- a -) b) (% c d))"},
@@ -170,13 +174,6 @@ TEST_F(BodyTest, EveryStatementKindParses)
     EXPECT_EQ(errors(), 0) << listingText();
     EXPECT_NE(tree.find("(label start (= i 0))"), std::string::npos) << tree;
     EXPECT_NE(tree.find("(return - i)"), std::string::npos) << tree;
-}
-
-TEST_F(BodyTest, ConditionalMiddleIsNotAnAssignment)
-{
-    int result = 0;
-    body("x = a ? b = 1 : c;", &result);
-    EXPECT_EQ(errors(), 1);
 }
 
 TEST_F(BodyTest, SyntaxErrorInABlockIsSkippedToTheNextSemicolon)
