@@ -57,7 +57,7 @@ value* loaded(value* v)
 // in place of a bit.
 link* byteResultType(const value* first)
 {
-    if (isBitValue(first)) {
+    if (isBitOrField(first)) {
         link* spec = newCharSpec();
         spec->sflags |= isunsigned;
         return spec;

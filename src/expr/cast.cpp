@@ -118,7 +118,7 @@ bool isSignedChar(const value* v)
     return typeIsSpecifier(v) && v->type->noun == NOUN_CHAR && (v->type->sflags & isunsigned) == 0;
 }
 
-bool isBitValue(const value* v)
+bool isBitOrField(const value* v)
 {
     const link* spec = specOf(v);
     if ((mapFlags(v) & bitsp) != 0)
@@ -176,7 +176,7 @@ value* truthByte(value* v)
     if (!isDirectValue(v))
         v = prepareOperand(v);
     const int size = valueSize(v) > 0 ? valueSize(v) : 1;
-    if (size == 1 && isBitValue(v) && (v->flags & isreg) != 0)
+    if (size == 1 && isBitOrField(v) && (v->flags & isreg) != 0)
         return v;   // a bit read through the carry is 0 or 1 already
     emit(OP_MOV, regA, operandByte(v, 0));
     for (int k = 1; k < size; ++k)
@@ -260,7 +260,7 @@ value* genCast(link* target, value* v)
     const bool constant = isConstant(v);
     // A bit or bit-field is read into a byte of 0 or 1 (or the field's
     // value) before it is used as anything else.
-    if (from != to || (!constant && isBitValue(v)))
+    if (from != to || (!constant && isBitOrField(v)))
         v = prepareOperand(v);
     if (constant) {
         retype(v, target);

@@ -116,7 +116,7 @@ value* likeDestination(value* d, value* r)
 
 value* bitwiseAssign(int kind, value* d, value* r)
 {
-    const bool bit = isBitValue(d) && (mapFlags(d) & bitsp) != 0;
+    const bool bit = isBitOrField(d) && (mapFlags(d) & bitsp) != 0;
     if (isDirectValue(d) && !bit) {
         r = likeDestination(d, r);
         return bitwiseInPlace(bitwiseCode(kind), d, r);

@@ -42,13 +42,6 @@ value* finishOperand(value* v)
     return v;
 }
 
-// An operator whose code is not built yet: the first operand is kept as
-// the result so that the walk can go on, the other is given back.
-value* notBuilt(const char* handler, value* keep, value* drop)
-{
-    return handlerNotBuilt(handler, keep, drop);
-}
-
 // A piece of a joined string: its text, not a literal of the string pool
 // (only the joined text is filed there, by its user).
 value* stringPiece(expr* n)

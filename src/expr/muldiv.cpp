@@ -69,7 +69,7 @@ void byteRoutine(int code, value* l, value* r)
 // one first), else a new one.
 value* byteResult(value* l, value* r)
 {
-    link* type = copyChain(isBitValue(l) ? r->type : l->type);
+    link* type = copyChain(isBitOrField(l) ? r->type : l->type);
     if (link* spec = getSpec(type); spec != nullptr && spec->sclass == SC_LITERAL)
         spec->sclass = SC_DEFAULT;
     value* t = isOwnTemp(l) ? l : (isOwnTemp(r) ? r : newTemp());
@@ -149,7 +149,7 @@ value* genMultiply(value* left, value* right)
         left = loaded(left);
         right = loaded(right);
         byteRoutine(OP_MUL, left, right);
-        link* type = copyChain(isBitValue(left) ? right->type : left->type);
+        link* type = copyChain(isBitOrField(left) ? right->type : left->type);
         freeValueList(left);
         freeValueList(right);
         value* t = newTemp();

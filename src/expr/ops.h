@@ -13,7 +13,7 @@ struct link;
 // A char without `unsigned`.
 bool isSignedChar(const value* v);
 // A bit variable, an sbit, or a bit-field.
-bool isBitValue(const value* v);
+bool isBitOrField(const value* v);
 
 // The value in temporaries of the expression's own, which an operator may
 // overwrite: a register variable and a variable that stays where it is

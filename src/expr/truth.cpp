@@ -36,8 +36,10 @@ value* statementLabel()
 bool isBitValue(const value* v)
 {
     const link* spec = specOf(v);
+    // A bit already read into a register (0 or 1) keeps its type but is a
+    // byte now.
     return spec != nullptr && spec->lclass == SPECIFIER && (spec->noun == NOUN_BIT || spec->noun == NOUN_SBIT)
-           && (mapFlags(v) & bitsp) != 0;
+           && (mapFlags(v) & bitsp) != 0 && (v->flags & isreg) == 0;
 }
 
 value* bitAsByte(value* v)
