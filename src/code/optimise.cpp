@@ -100,9 +100,11 @@ bool isTempRegister(const value* v)
 // stale value (a sign extension reads byte 0 of a chain, and the operator
 // reads it again).  jz and jnz read A, a call may read A, B and DPTR, a
 // return DPTR and B (the result); a temporary is taken as dead at the
-// end of the list.
+// end of the list.  A register variable's value is always read again.
 bool readLater(const opchain* p, const value* s)
 {
+    if ((s->flags & iskept) != 0)
+        return true;
     for (const opchain* record = p->next; record != nullptr; record = record->next) {
         if (record->deleted != 0)
             continue;

@@ -153,6 +153,18 @@ const std::vector<Case>& cases()
         {"nothing is folded across a jump",
          {{OP_MOV, {"A", "R2"}}, {OP_JZ, {"l"}}, {OP_MOV, {"R3", "A"}}},
          "\tmov\tA,AR2\n\tjz\tl\n\tmov\tAR3,_ACC\n"},
+        // A fold takes away the write of its source: not while the list
+        // still reads that source.
+        {"a source read again in the list keeps its write",
+         {{OP_MOV, {"R2", "_y"}}, {OP_MOV, {"A", "R2"}}, {OP_MOV, {"R3", "A"}}, {OP_MOV, {"A", "R2"}},
+          {OP_MOV, {"R4", "A"}}},
+         "\tmov\tAR2,_y\n\tmov\tAR3,AR2\n\tmov\tAR4,AR2\n"},
+        {"the accumulator read again keeps its load",
+         {{OP_MOV, {"A", "R2"}}, {OP_MOV, {"R3", "A"}}, {OP_RLC, {"A"}}, {OP_MOV, {"R4", "A"}}},
+         "\tmov\tA,AR2\n\tmov\tAR3,_ACC\n\trlc\tA\n\tmov\tAR4,_ACC\n"},
+        {"a jz after the fold still tests the accumulator",
+         {{OP_MOV, {"A", "_x"}}, {OP_MOV, {"R3", "A"}}, {OP_JZ, {"l"}}},
+         "\tmov\tA,_x\n\tmov\tAR3,_ACC\n\tjz\tl\n"},
         {"optimising twice gives the same lines",
          {{OP_MOV, {"A", "R2"}}, {OP_MOV, {"R3", "A"}}, {OP_OPTIMISE, {}}, {OP_MOV, {"A", "R4"}},
           {OP_MOV, {"R5", "A"}}, {OP_RET, {}}},
@@ -172,6 +184,20 @@ TEST_F(Optimiser, ThrownAwayInstructionsNeverRewriteLiveOnes)
     emit(OP_OPTIMISE);
     emit(OP_FLUSH);
     EXPECT_EQ(output(), "\tmov\tA,AR2\n");
+}
+
+TEST_F(Optimiser, ARegisterVariableKeepsItsWrite)
+{
+    // R6 holds a register variable: its value is read again later, past
+    // this list, so its load is not folded into the move that reads it.
+    regR6->flags |= iskept;
+    emit(OP_MOV, regR6, textValue("#005H"));
+    emit(OP_MOV, regA, regR6);
+    emit(OP_MOV, textValue("_x"), regA);
+    emit(OP_OPTIMISE);
+    emit(OP_FLUSH);
+    regR6->flags &= ~iskept;
+    EXPECT_EQ(output(), "\tmov\tAR6,#005H\n\tmov\t_x,AR6\n");
 }
 
 TEST_F(Optimiser, SequencesInAndOut)
