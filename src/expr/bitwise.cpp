@@ -82,6 +82,17 @@ link* resultType(const value* first, const value* second, int firstSize, int sec
     return type;
 }
 
+// A constant that the narrower operand's type holds (0 to 255 beside an
+// unsigned char, -128 to 127 beside a signed one) leaves the result as
+// narrow: its widening is the widening of the narrow result.
+bool fitsIn(const value* constant, const value* other)
+{
+    if (!isConstant(constant) || isConstant(other) || valueSize(other) != 1 || isBitNoun(other))
+        return false;
+    const int n = constValue(constant);
+    return isUnsignedValue(other) ? (n >= 0 && n <= 255) : (n >= -128 && n <= 127);
+}
+
 } // namespace
 
 value* genBitwise(value* left, value* right, int op)
@@ -102,9 +113,10 @@ value* genBitwise(value* left, value* right, int op)
     first = reachable(first);
     second = reachable(second);
     const int firstSize = valueSize(first);
-    const int secondSize = valueSize(second);
+    const bool narrowConstant = fitsIn(second, first);
+    const int secondSize = narrowConstant ? firstSize : valueSize(second);
     const int size = firstSize > secondSize ? firstSize : secondSize;
-    link* type = resultType(first, second, firstSize, secondSize);
+    link* type = narrowConstant ? copyChain(first->type) : resultType(first, second, firstSize, secondSize);
     first = widened(first, size);
     second = widened(second, size);
 
