@@ -375,5 +375,97 @@ TEST(StmtRun, BitsAreTestedAsBits)
     expectEverywhere(source, 0);
 }
 
+// ---- loops, break, continue, goto ----
+
+// `k++;` repeated: a body far longer than a short jump reaches.
+std::string longBody(int statements)
+{
+    std::string body;
+    for (int i = 0; i < statements; ++i)
+        body += " k++;";
+    return body;
+}
+
+TEST(StmtRun, LoopsBreakContinueAndGoto)
+{
+    const std::string big = longBody(40);
+    const std::string source = std::string(kHelpers) +
+        "int countdown(int n, int k) { while (n) { n--; k++; } return k; }\n"
+        "int dowhile(int n, int k) { do { k++; } while (--n > 0); return k; }\n"
+        "int forloop(int n, int k) { for (; n > 0; n--) { if (n == 3) continue; k++; } return k; }\n"
+        "int breaks(int n, int k) { for (;;) { if (--n < 0) break; k++; } return k; }\n"
+        "int docont(int n, int k) { do { if (n == 2) continue; k++; } while (--n); return k; }\n"
+        "int whilecont(signed char n, int k) { while (n-- > 0) { if (n & 1) continue; k++; } return k; }\n"
+        "int back(int n, int k) { again: k++; if (--n) goto again; return k; }\n"
+        "int fwd(int n, int k) { if (n) goto out; trap(); out: k++; return k; }\n"
+        // Each loop (and the if) around a body of more than 127 bytes.
+        "int bigwhile(int n, int k) { while (n) { n--;" + big + " } return k; }\n"
+        "int bigfor(int n, int k) { for (; n; n--) {" + big + " if (k > 1000) break; } return k; }\n"
+        "int bigdo(int n, int k) { do {" + big + " } while (--n); return k; }\n"
+        "int bigif(int n, int k) { if (n) {" + big + " } else {" + big + big + " } return k; }\n"
+        "int bigswitch(int n, int k) { switch (n) { case 1:" + big + " break; case 2: k--; } return k; }\n"
+        "int inner(int n, int k) { while (n--) { while (1) { k++; break; } } return k; }\n"
+        "int main(void) {\n"
+        "  if (countdown(5, 0) != 5) return 1;\n"
+        "  if (countdown(0, 7) != 7) return 2;\n"
+        "  if (dowhile(3, 10) != 13) return 3;\n"
+        "  if (dowhile(0, 10) != 11) return 4;\n"
+        "  if (forloop(5, 0) != 4) return 5;\n"
+        "  if (breaks(3, 0) != 3) return 6;\n"
+        "  if (docont(4, 0) != 3) return 7;\n"
+        "  if (whilecont(6, 0) != 3) return 8;\n"
+        "  if (back(4, 0) != 4) return 9;\n"
+        "  if (fwd(1, 5) != 6) return 10;\n"
+        "  if (bigwhile(2, 0) != 80) return 11;\n"
+        "  if (bigfor(3, 0) != 120) return 12;\n"
+        "  if (bigdo(2, 1) != 81) return 13;\n"
+        "  if (bigif(1, 0) != 40) return 14;\n"
+        "  if (bigif(0, 0) != 80) return 15;\n"
+        "  if (bigswitch(1, 0) != 40) return 16;\n"
+        "  if (bigswitch(2, 0) != -1) return 17;\n"
+        "  if (bigswitch(3, 0) != 0) return 18;\n"
+        "  if (inner(3, 0) != 3) return 19;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+// ---- pointers ----
+
+TEST(StmtRun, PointersOfOneKind)
+{
+    const std::string source =
+        // x1 may lie at address 0 of external data, which reads as null.
+        "char d1; char d2;\n"
+        "xdata char x1; xdata char x2;\n"
+        "char eqd(char _data *a, char _data *b) { return a == b; }\n"
+        "char ltd(char _data *a, char _data *b) { return a < b; }\n"
+        "char eqx(char _xdata *a, char _xdata *b) { return a == b; }\n"
+        "char ltx(char _xdata *a, char _xdata *b) { return a < b; }\n"
+        "char gex(char _xdata *a, char _xdata *b) { if (a >= b) return 1; return 0; }\n"
+        "char nulx(char _xdata *a) { if (a) return 0; return 1; }\n"
+        "char nulx0(char _xdata *a) { return a == 0; }\n"
+        "char andx(char _xdata *a) { return a && *a; }\n"
+        "int main(void) {\n"
+        "  if (eqd(&d1, &d1) != 1) return 1;\n"
+        "  if (eqd(&d1, &d2) != 0) return 2;\n"
+        "  if (ltd(&d1, &d2) != 1) return 3;\n"
+        "  if (eqx(&x2, &x2) != 1) return 4;\n"
+        "  if (eqx(&x1, &x2) != 0) return 5;\n"
+        "  if (ltx(&x1, &x2) != 1) return 6;\n"
+        "  if (ltx(&x2, &x1) != 0) return 7;\n"
+        "  if (gex(&x2, &x2) != 1) return 8;\n"
+        "  if (nulx(&x2) != 0) return 9;\n"
+        "  if (nulx(0) != 1) return 10;\n"
+        "  if (nulx0(0) != 1) return 11;\n"
+        "  if (nulx0(&x2) != 0) return 12;\n"
+        // a && *a must not read through a null pointer: *0 is no fault on
+        // an 8051, so the test is that the result is 0.
+        "  if (andx(0) != 0) return 13;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
 } // namespace
 } // namespace vantortest
