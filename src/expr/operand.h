@@ -84,7 +84,8 @@ inline void markComputed(value* v)
 // for the statements "_<function>_labl_<n>", from one counter.
 value* expressionLabel();
 value* statementLabel();
-// A bit variable or sbit (not a bit-field member).
+// A bit variable or sbit in bit space (not a bit-field member, not a bit
+// already read into a register).
 bool isBitValue(const value* v);
 // A bit read into a temporary holding 0 or 1, typed unsigned char.
 value* bitAsByte(value* v);

@@ -95,6 +95,9 @@ value* genComplement(value* v)
 
 value* genLogicalNot(value* v)
 {
+    // A bit is the number 0 or 1.
+    if (isBitValue(v))
+        v = bitAsByte(v);
     if (!nounIn(v, {NOUN_INT, NOUN_CHAR}) && !typeIsPointer(v)) {
         report(29, '!');
         return v;
@@ -105,7 +108,8 @@ value* genLogicalNot(value* v)
         v = prepareOperand(v);
     char label[kValueNameSize];
     newExprLabel(label, sizeof label);
-    const int size = valueSize(v) > 0 ? valueSize(v) : 1;
+    // A generic pointer is null when its address bytes are.
+    const int size = testedBytes(v) > 0 ? testedBytes(v) : 1;
     emit(OP_MOV, regA, operandByte(v, 0));
     for (int k = 1; k < size; ++k)
         emit(OP_ORL, regA, operandByte(v, k));

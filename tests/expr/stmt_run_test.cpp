@@ -359,6 +359,8 @@ TEST(StmtRun, BitsAreTestedAsBits)
         "char t8(void) { return P10; }\n"
         "char t9(void) { for (; !P10; ) ; return P10 > 0; }\n"
         "char t10(void) { return P10 < 1 || P10 == 0; }\n"
+        "char t11(void) { return !P10; }\n"
+        "int t12(void) { return P10; }\n"
         "int main(void) {\n"
         "  if (t1() != 1) return 1;\n"
         "  if (t2() != 0) return 2;\n"
@@ -370,6 +372,8 @@ TEST(StmtRun, BitsAreTestedAsBits)
         "  if (t8() != 1) return 8;\n"
         "  if (t9() != 1) return 9;\n"
         "  if (t10() != 0) return 10;\n"
+        "  if (t11() != 0) return 11;\n"
+        "  if (t12() != 1) return 12;\n"
         "  return 0;\n"
         "}\n";
     expectEverywhere(source, 0);
@@ -436,7 +440,7 @@ TEST(StmtRun, PointersOfOneKind)
 {
     const std::string source =
         // x1 may lie at address 0 of external data, which reads as null.
-        "char d1; char d2;\n"
+        "data char d1; data char d2;\n"
         "xdata char x1; xdata char x2;\n"
         "char eqd(char _data *a, char _data *b) { return a == b; }\n"
         "char ltd(char _data *a, char _data *b) { return a < b; }\n"
@@ -462,6 +466,78 @@ TEST(StmtRun, PointersOfOneKind)
         // a && *a must not read through a null pointer: *0 is no fault on
         // an 8051, so the test is that the result is 0.
         "  if (andx(0) != 0) return 13;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+// Pointers of two kinds meet as generic pointers; a generic pointer made
+// from a null pointer of another space is null, whatever its memory-type
+// byte says.
+TEST(StmtRun, PointersOfDifferentKindsAndNullGenericPointers)
+{
+    const std::string source =
+        "data char d1; data char d2;\n"
+        "xdata char x1; xdata char x2;\n"
+        "char eqg(char _generic *a, char _generic *b) { return a == b; }\n"
+        "char nulg(char _generic *a) { if (a) return 0; return 1; }\n"
+        "char nulg0(char _generic *a) { return a == 0; }\n"
+        "char notg(char _generic *a) { return !a; }\n"
+        "char andg(char _generic *a) { return a && 1; }\n"
+        "char mixdg(char _data *a, char _generic *b) { return a == b; }\n"
+        "char mixxg(char _generic *b, char _xdata *a) { return b != a; }\n"
+        "char mixdx(char _data *a, char _xdata *b) { return a == b; }\n"
+        "char viax(char _xdata *a) { return nulg(a); }\n"
+        "char viax2(char _xdata *a) { char _generic *g; g = a; return !g; }\n"
+        "char viax3(char _xdata *a) { char _generic *g; g = a; return g == 0; }\n"
+        "int main(void) {\n"
+        "  if (eqg(&d1, &d1) != 1) return 1;\n"
+        "  if (eqg(&d1, &x1) != 0) return 2;\n"
+        "  if (nulg(0) != 1) return 3;\n"
+        "  if (nulg(&x2) != 0) return 4;\n"
+        "  if (nulg0(&d2) != 0) return 5;\n"
+        "  if (mixdg(&d1, &d1) != 1) return 6;\n"
+        "  if (mixdg(&d1, &d2) != 0) return 7;\n"
+        "  if (mixxg(&x2, &x2) != 0) return 8;\n"
+        "  if (mixxg(&d2, &x2) != 1) return 9;\n"
+        "  if (mixdx(0, 0) != 1) return 10;\n"
+        "  if (viax(0) != 1) return 11;\n"
+        "  if (viax2(0) != 1) return 12;\n"
+        "  if (andg(0) != 0) return 13;\n"
+        "  if (notg(&x2) != 0) return 14;\n"
+        "  if (viax3(0) != 1) return 15;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+// Nested loops whose counters are set by assignment; a comparison's value
+// returned from an int function.
+TEST(StmtRun, NestedLoops)
+{
+    const std::string source =
+        "int lt(int a, int b) { return a < b; }\n"
+        "int grid(int n) {\n"
+        "  int i; int j; int k;\n"
+        "  k = 0;\n"
+        "  for (i = 0; i < n; i++) {\n"
+        "    if (i == 1) continue;\n"
+        "    for (j = 0; j < 10; j++) {\n"
+        "      if (j == 3) break;\n"
+        "      k++;\n"
+        "    }\n"
+        "    j = 0;\n"
+        "    while (1) { if (++j > 4) break; if (j & 1) continue; k += 10; }\n"
+        "    do { k += 100; if (i == 2) break; } while (0);\n"
+        "  }\n"
+        "  return k;\n"
+        "}\n"
+        "int main(void) {\n"
+        "  if (lt(-1, 1) != 1) return 1;\n"
+        "  if (lt(1, -1) != 0) return 2;\n"
+        // i = 0, 2, 3: 3 + 20 + 100 each.
+        "  if (grid(4) != 369) return 3;\n"
+        "  if (grid(0) != 0) return 4;\n"
         "  return 0;\n"
         "}\n";
     expectEverywhere(source, 0);
