@@ -172,12 +172,17 @@ value* functionAddress(value* v)
     if (v == nullptr)
         return nullptr;
     link* function = copyChain(v->type);
-    value* r = makePointer(v, 1);
+    // Code space whatever the function's specifier says: the two bytes of
+    // its address.
+    value* r = newTemp();
+    r->next = newTemp();
+    emit(OP_MOV, r, textf("#LOW(%s)", v->name));
+    emit(OP_MOV, r->next, textf("#HIGH(%s)", v->name));
+    freeValueList(v);
     link* pointer = newLink();
     pointer->lclass = DECLARATOR;
     pointer->dcltype = DCL_CPOINTER;
     pointer->next = function;
-    freeLinkChain(r->type);
     r->type = pointer;
     r->etype = getSpec(pointer);
     markComputed(r);

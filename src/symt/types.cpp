@@ -215,6 +215,10 @@ int typeSize(const link* chain)
 
 int compareTypes(const link* a, const link* b)
 {
+    // A function used as a value becomes its address: it converts to a
+    // pointer to a function of its type.
+    if (isDeclarator(a) && isPointerKind(a->dcltype) && isDeclarator(b) && b->dcltype == DCL_FUNCTION)
+        return compareTypes(a->next, b) == 1 ? -1 : 0;
     while (isDeclarator(a) && isDeclarator(b) && a->dcltype == b->dcltype) {
         a = a->next;
         b = b->next;

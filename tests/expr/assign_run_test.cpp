@@ -153,6 +153,48 @@ TEST(AssignRun, BitFieldsKeepTheirNeighbours)
     runChecks(p);
 }
 
+// A compound assignment applies the side effects of its destination once;
+// a function used as a value is its code address.
+TEST(AssignRun, DestinationsWithSideEffectsAndFunctionValues)
+{
+    CheckProgram p;
+    p.globals =
+        "int arr[4]; xdata int xarr[4]; int i; int (*fp)(int); int (*fq)(int);\n"
+        "int twice(int v) { return v + v; }\n"
+        "int apply(int (*f)(int), int v) { return f(v); }\n"
+        "typedef int (*unary)(int);\n"
+        "unary pick(void) { return twice; }\n";
+    p.setup =
+        "    arr[0] = 10; arr[1] = 20; arr[2] = 30; arr[3] = 40; i = 1;\n"
+        "    xarr[0] = 1; xarr[1] = 2; xarr[2] = 3; xarr[3] = 4;\n"
+        "    fp = twice; fq = pick();\n";
+    p.checks = {
+        {"int", "arr[i++] += 5", 25},
+        {"int", "i", 2},
+        {"int", "arr[1]", 25},
+        {"int", "arr[2]", 30},
+        {"int", "arr[i++] -= 1", 29},
+        {"int", "i", 3},
+        {"int", "arr[--i] *= 2", 58},
+        {"int", "i", 2},
+        {"int", "arr[i++] |= 1", 59},
+        {"int", "i", 3},
+        {"int", "arr[i--] &= 7", 0},
+        {"int", "i", 2},
+        {"int", "arr[i++] <<= 1", 118},
+        {"int", "arr[2]", 118},
+        {"int", "xarr[i--] ^= 6", 2},
+        {"int", "xarr[3]", 2},
+        {"int", "xarr[i++] /= 2", 1},
+        {"int", "xarr[2]", 1},
+        {"int", "i", 3},
+        {"int", "fp(21)", 42},
+        {"int", "apply(twice, 5)", 10},
+        {"int", "fq(8)", 16},
+    };
+    runChecks(p);
+}
+
 // Locals in overlay cells or registers, and on the internal (-a) and
 // external (-mL -a) stack.
 TEST(AssignRun, LocalsOfEveryStorageScheme)
