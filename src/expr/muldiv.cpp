@@ -126,6 +126,14 @@ value* callArithRoutine(const char* name, value* l, value* r)
         freeValueList(r);
         return l;
     }
+    // The operands are consumed by the call: their registers need not be
+    // saved across it.
+    for (value* v : {l, r}) {
+        for (value* reg = v; reg != nullptr && (reg->flags & isreg) != 0; reg = reg->next) {
+            if ((reg->flags & iskept) == 0)
+                reg->flags &= ~isfresh;
+        }
+    }
     // The right operand is the first argument: it is pushed first.
     expr* args = newNode(ARG_LIST, newExpr(EX_VALUE, r), newExpr(EX_VALUE, l));
     ++valueWanted;
