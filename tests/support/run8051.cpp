@@ -329,9 +329,21 @@ SimResult simulate(const Toolchain& tools, const std::string& hexPath, const Sim
         argv.push_back(std::string(iram ? "iram:" : range.space == Space::Xram ? "xram:" : "code:") +
                        hexWord(range.lo) + "-" + hexWord(range.hi));
     }
+    // What the program sends through the serial port goes to a file of its
+    // own, so that it cannot mix with the report.
+    const std::string serialOut = dirOf(hexPath) + "/serial.out";
+    argv.push_back("--serial-out");
+    argv.push_back(serialOut);
+    if (!options.serialInput.empty()) {
+        const std::string serialIn = dirOf(hexPath) + "/serial.in";
+        std::ofstream(serialIn, std::ios::binary) << options.serialInput;
+        argv.push_back("--serial-in");
+        argv.push_back(serialIn);
+    }
     argv.push_back(hexPath);
     const RunResult run = runProgram(argv, dirOf(hexPath));
     result.report = run.out;
+    result.serial = readFile(serialOut);
     if (run.status != 0) {
         result.error = "vantor-sim failed (status " + std::to_string(run.status) + "): " + run.err;
         return result;
@@ -602,6 +614,7 @@ void assembleAndRun(const Toolchain& tools, const CProgram& program, const Scrat
     options.seed = program.seed;
     options.iramSize = program.iramSize;
     options.dumps = program.dumps;
+    options.serialInput = program.serialInput;
     run.sim = simulate(tools, assembled.hexPath, options);
     if (!run.sim.ok || run.sim.stop != "breakpoint") {
         run.failed = Step::Run;
@@ -687,6 +700,16 @@ CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram&
     return ::testing::AssertionFailure() << context(run) << "main returned " << run.mainValue() << " (DPTR "
                                          << hexWord(run.sim.dptr) << "H), expected " << want << " ("
                                          << hexWord(static_cast<unsigned>(want)) << "H)\n";
+}
+
+::testing::AssertionResult serialOutputIs(const CRun& run, std::string_view expected)
+{
+    if (run.failed != Step::None)
+        return ::testing::AssertionFailure() << context(run);
+    if (run.sim.serial == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << context(run) << "the serial output was\n\"" << run.sim.serial
+                                         << "\"\nexpected\n\"" << expected << "\"\n";
 }
 
 ::testing::AssertionResult memoryIs(const CRun& run, std::size_t index, const std::vector<std::uint8_t>& expected)

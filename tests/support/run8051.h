@@ -111,6 +111,7 @@ struct SimOptions {
     bool zero = false;
     unsigned iramSize = 256;
     std::vector<MemoryRange> dumps;
+    std::string serialInput;   // bytes the serial port's receiver gets
 };
 
 struct SimResult {
@@ -125,6 +126,7 @@ struct SimResult {
     std::uint64_t instructions = 0;
     std::uint64_t cycles = 0;
     std::vector<std::vector<std::uint8_t>> dumps;   // one per SimOptions::dumps
+    std::string serial;     // the bytes the program sent through the serial port
 };
 
 SimResult simulate(const Toolchain& tools, const std::string& hexPath, const SimOptions& options);
@@ -161,6 +163,7 @@ struct CProgram {
     std::uint64_t maxInstructions = 2'000'000;
     std::uint64_t seed = 1;
     unsigned iramSize = 256;
+    std::string serialInput;              // bytes the serial port's receiver gets
 };
 
 enum class Step { None, Compile, Assemble, Run };
@@ -191,6 +194,8 @@ CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram&
 ::testing::AssertionResult returnsValue(const CRun& run, int expected);
 // Compares dump number `index` of the run with the expected bytes.
 ::testing::AssertionResult memoryIs(const CRun& run, std::size_t index, const std::vector<std::uint8_t>& expected);
+// The program sent exactly `expected` through the serial port.
+::testing::AssertionResult serialOutputIs(const CRun& run, std::string_view expected);
 // The run's cycle count lies in [lo, hi].
 ::testing::AssertionResult cyclesWithin(const CRun& run, std::uint64_t lo, std::uint64_t hi);
 

@@ -262,7 +262,7 @@ std::string formatMemorySummary(const MemoryUsage& u) {
   if (u.unbounded || u.indirect) out += " as far as the calls can be followed";
   out += "\n";
   if (u.unbounded) out += "warning: a call chain is recursive: its stack need has no bound\n";
-  if (u.indirect) out += "warning: calls through pointers (JMP @A+DPTR) are not counted in the stack's need\n";
+  if (u.indirect) out += "note: where JMP @A+DPTR goes (a call through a pointer to no known function) is not counted\n";
   for (int size : {128, 256}) {
     const int room = size == 128 ? room128 : room256;
     if (room < need)

@@ -119,7 +119,7 @@ TEST(Usage, RecursionAndPointerCallsAreNamed) {
   const std::string text = formatMemorySummary(u);
   EXPECT_NE(text.find("as far as the calls can be followed\n"), std::string::npos) << text;
   EXPECT_NE(text.find("warning: a call chain is recursive"), std::string::npos) << text;
-  EXPECT_NE(text.find("warning: calls through pointers"), std::string::npos) << text;
+  EXPECT_NE(text.find("note: where JMP @A+DPTR goes"), std::string::npos) << text;
 }
 
 // The program prints the summary after the files are written, only with -s.
