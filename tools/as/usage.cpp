@@ -1,18 +1,19 @@
 // The memory summary: bytes of each memory space the program reserves and
 // the stack it may need.
 //
-// The stack estimate reads the code bytes.  A routine is the code from an
-// entry (the reset jump's target, an interrupt vector's jump target, the
-// target of any ACALL or LCALL) up to the next entry.  Walking a routine
-// in address order, PUSH and POP, INC SP and DEC SP, SP saved to a
-// register and restored from it, and SP moved by "MOV A,SP / ADD A,#n /
-// MOV SP,A" change its depth; a call adds the return address (2 bytes) and
-// the callee's own need on top of the depth at the call.  The reset path's
-// first "MOV SP,#n" gives the stack's start.  An interrupt adds the return
-// address it pushes and its routine's need on top of whatever it
-// interrupts; the largest of them is counted, as for interrupts of one
-// priority level.  Jumps through @A+DPTR (calls through pointers) cannot
-// be followed.
+// The stack estimate reads the code bytes.  From reset (address 0) and
+// from each interrupt vector it follows every path of the code: both ways
+// of each conditional branch, jumps to their targets, until RET or RETI.
+// On the way PUSH and POP, INC SP and DEC SP, SP saved to a register and
+// restored from it, and SP moved by "MOV A,SP / ADD A,#n / MOV SP,A" (A
+// also named as the direct byte ACC) change the depth; a call adds its
+// return address (2 bytes) and the callee's own need, found the same way,
+// on top of the depth at the call.  The reset path's first "MOV SP,#n"
+// gives the stack's start.  An interrupt adds the return address it pushes
+// and its routine's need on top of whatever it interrupts; the largest of
+// them is counted, as for interrupts of one priority level.  Jumps through
+// @A+DPTR cannot be followed; a call chain that reaches itself, or a depth
+// that keeps growing round a loop, has no bound.
 #include "as.hpp"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace vantor::as {
 namespace {
 
 constexpr uint8_t kSP = 0x81;
+constexpr uint8_t kACC = 0xE0;
 constexpr uint16_t kVectorAddresses[] = {0x0003, 0x000B, 0x0013, 0x001B, 0x0023, 0x002B};
 
 struct Instr {
@@ -158,11 +160,15 @@ struct StackWalk {
       st.depth = std::max(0, st.depth - 1);                             // DEC SP
     } else if (op == 0x75 && b1 == kSP) {
       if (reset && spInit < 0) spInit = b2;                             // MOV SP,#n
+    } else if (op == 0x85 && b1 == kSP && b2 == kACC) {
+      st.aIsSp = true;                                                  // MOV ACC,SP
+      st.aDelta = 0;
+      keepsA = true;
     } else if (op == 0x85 && b1 == kSP) {
       st.saved[b2] = st.depth;                                          // MOV dir,SP
     } else if (op >= 0xA8 && op <= 0xAF && b1 == kSP) {
       st.saved[op & 7] = st.depth;                                      // MOV Rn,SP (as bank 0's address)
-    } else if (op == 0x85 && b2 == kSP) {
+    } else if (op == 0x85 && b2 == kSP && b1 != kACC) {
       if (auto s = st.saved.find(b1); s != st.saved.end()) st.depth = s->second;       // MOV SP,dir
     } else if (op >= 0x88 && op <= 0x8F && b1 == kSP) {
       if (auto s = st.saved.find(op & 7); s != st.saved.end()) st.depth = s->second;   // MOV SP,Rn
@@ -175,8 +181,8 @@ struct StackWalk {
       keepsA = true;
     } else if (op == 0xC3 && st.aIsSp) {
       keepsA = true;                                                    // CLR C before SUBB
-    } else if (op == 0xF5 && b1 == kSP && st.aIsSp) {
-      st.depth = std::max(0, st.depth + st.aDelta);                     // MOV SP,A
+    } else if (((op == 0xF5 && b1 == kSP) || (op == 0x85 && b1 == kACC && b2 == kSP)) && st.aIsSp) {
+      st.depth = std::max(0, st.depth + st.aDelta);                     // MOV SP,A or MOV SP,ACC
     } else if (isCall(in)) {
       const int64_t target = jumpTarget(in);
       if (target >= 0) deepest = std::max(deepest, st.depth + 2 + needOf(target));
@@ -261,7 +267,9 @@ std::string formatMemorySummary(const MemoryUsage& u) {
          std::to_string(u.mainNeed) + ", interrupts " + std::to_string(u.interruptNeed) + ")";
   if (u.unbounded || u.indirect) out += " as far as the calls can be followed";
   out += "\n";
-  if (u.unbounded) out += "warning: a call chain is recursive: its stack need has no bound\n";
+  if (u.unbounded)
+    out += "warning: the stack's need has no bound (a call chain that reaches itself, or pushes that grow round a "
+           "loop)\n";
   if (u.indirect) out += "note: where JMP @A+DPTR goes (a call through a pointer to no known function) is not counted\n";
   for (int size : {128, 256}) {
     const int room = size == 128 ? room128 : room256;

@@ -93,6 +93,11 @@ const NeedCase kNeeds[] = {
      2 + 2},
     // Only reachable code counts: the push after RET is never run.
     {"DeadCodeIgnored", "\tLCALL\tS\nL:\tSJMP\tL\nS:\tRET\n\tPUSH\tACC\n\tPUSH\tACC\n\tRET\n", 2},
+    // Arguments dropped as the compiler writes it (A named as ACC), in a
+    // loop: each turn starts at the same depth.
+    {"ArgumentsDroppedInALoop",
+     "\tMOV\tR2,#3\nL:\tPUSH\tACC\n\tPUSH\tACC\n\tLCALL\tS\n\tMOV\tA,SP\n\tADD\tA,#0FEH\n\tMOV\tSP,ACC\n"
+     "\tDJNZ\tR2,L\nE:\tSJMP\tE\nS:\tRET\n", 2 + 2},
     // A loop that pushes and pops in its body stays at its depth.
     {"BalancedLoop", "\tMOV\tR2,#10\nL:\tPUSH\tACC\n\tPOP\tACC\n\tDJNZ\tR2,L\nE:\tSJMP\tE\n", 1},
 };
@@ -112,13 +117,19 @@ TEST_P(Need, FollowsTheCode) {
 INSTANTIATE_TEST_SUITE_P(Stack, Need, testing::ValuesIn(kNeeds),
                          [](const testing::TestParamInfo<NeedCase>& info) { return std::string(info.param.name); });
 
+// A loop that pushes without popping grows without bound.
+TEST(Usage, GrowingLoopHasNoBound) {
+  MemoryUsage u = measure("\tCSEG\tAT\t0\nL:\tPUSH\tACC\n\tSJMP\tL\n\tEND\n");
+  EXPECT_TRUE(u.unbounded);
+}
+
 TEST(Usage, RecursionAndPointerCallsAreNamed) {
   MemoryUsage u = measure("\tCSEG\tAT\t0\n\tLCALL\tF\nL:\tSJMP\tL\nF:\tLCALL\tF\n\tJMP\t@A+DPTR\n\tEND\n");
   EXPECT_TRUE(u.unbounded);
   EXPECT_TRUE(u.indirect);
   const std::string text = formatMemorySummary(u);
   EXPECT_NE(text.find("as far as the calls can be followed\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("warning: a call chain is recursive"), std::string::npos) << text;
+  EXPECT_NE(text.find("warning: the stack's need has no bound"), std::string::npos) << text;
   EXPECT_NE(text.find("note: where JMP @A+DPTR goes"), std::string::npos) << text;
 }
 
