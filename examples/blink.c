@@ -16,7 +16,7 @@
 sbit LED = 0x90;
 
 unsigned char ticks;
-bit changed;
+unsigned char changed;          /* set by the routine, cleared by main */
 
 /* Timer 0's interrupt, vector 000BH, in register bank 1. */
 void tick() interrupt 2 using 1
@@ -26,7 +26,10 @@ void tick() interrupt 2 using 1
     ticks++;
     if (ticks == HALF_PERIOD) {
         ticks = 0;
-        LED = !LED;
+        if (LED)
+            LED = 0;
+        else
+            LED = 1;
         changed = 1;
     }
 }

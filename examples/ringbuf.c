@@ -6,13 +6,16 @@
 
 #define SIZE 8                  /* a power of two */
 
-idata unsigned char buffer[SIZE];
+unsigned char buffer[SIZE];
 unsigned char head;             /* next free place: moved by the routine */
 unsigned char tail;             /* next byte to take: moved by main */
 bit sent;
 
-/* The serial port's interrupt, vector 0023H, in register bank 2. */
-void serial() interrupt 5 using 2
+/* The serial port's interrupt, vector 0023H, in register bank 1.  The
+   stack starts above the highest bank in use and ends below the bit
+   variables at 20H: with bank 1 it has 16 bytes, enough for main's calls
+   and this routine on top (vantor-cc's memory summary says so). */
+void serial() interrupt 5 using 1
 {
     if (RI) {
         RI = 0;

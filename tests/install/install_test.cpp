@@ -48,6 +48,15 @@ TEST(Install, InstalledProgramsWorkFromTheirOwnPrefix)
     EXPECT_NE(ran.out.find("\nmain returned 42 (002AH) after "), std::string::npos) << ran.out;
     for (const char* file : {"answer.A51", "answer.L51", "answer.hex", "answer.lst"})
         EXPECT_TRUE(fs::exists(work + "/" + file)) << file;
+
+    // The installed hello example, copied into an empty folder.
+    const std::string empty = scratch.file("empty");
+    fs::create_directories(empty);
+    fs::copy_file(prefix + "/share/vantor/examples/hello.c", empty + "/hello.c");
+    const RunResult hello = runProgram({prefix + "/bin/vantor-cc", "--run", "hello.c"}, empty);
+    ASSERT_EQ(hello.status, 0) << joined(hello);
+    EXPECT_NE(hello.out.find("\nmemory: code "), std::string::npos) << hello.out;
+    EXPECT_NE(hello.out.find("\nhello, 8051\nmain returned 0 (0000H) after "), std::string::npos) << hello.out;
 }
 
 } // namespace

@@ -23,5 +23,39 @@ TEST(SerialHarness, OutputAndInputOfARun)
     EXPECT_EQ(run.sim.stop, "breakpoint");
 }
 
+// "hello, 8051" and every routine of serial.h, in both models, with and
+// without the optimiser.  The numbers are the edges of int and unsigned.
+TEST(SerialRoutines, HelloAndNumbers)
+{
+    CProgram program;
+    program.source =
+        "#include <serial.h>\n"
+        "int main()\n"
+        "{\n"
+        "    serial_init();\n"
+        "    putstr(\"hello, 8051\\n\");\n"
+        "    putdec(0); putchar(' ');\n"
+        "    putdec(-1234); putchar(' ');\n"
+        "    putdec(32767); putchar(' ');\n"
+        "    putdec(-32768); putchar(' ');\n"
+        "    putudec(65535); putchar(' ');\n"
+        "    putudec(10); putchar(' ');\n"
+        "    puthex(0xBEEF); putchar(' ');\n"
+        "    puthex(0x0A05); putchar(' ');\n"
+        "    puthex2(0x0A); putchar('\\n');\n"
+        "    putchar(getchar() + 1);\n"
+        "    return 0;\n"
+        "}\n";
+    program.serialInput = "A";
+    program.maxInstructions = 3'000'000;
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"-b"}, {"-mL"}, {"-mL", "-b"}}) {
+        program.options = options;
+        const CRun run = runC(defaultToolchain(), program);
+        EXPECT_TRUE(serialOutputIs(run, "hello, 8051\n0 -1234 32767 -32768 65535 10 BEEF 0A05 0A\nB"));
+        EXPECT_TRUE(returnsValue(run, 0));
+    }
+}
+
 } // namespace
 } // namespace vantortest
