@@ -127,12 +127,12 @@ value* charResult()
     return t;
 }
 
-// The relations: cjne from the most significant byte down, the carry
-// turned into 0 or 1.
-value* genRelation(value* left, value* right, int kind, int n, bool isSigned)
+// The relations: cjne from the most significant byte down.  At `below`
+// the carry is set when the left operand is below the right one, or when
+// they are equal and the relation is <= or > (equal operands then count as
+// the left one below).  The operands are released.
+void relationChain(value* left, value* right, int kind, int n, bool isSigned, const value* below)
 {
-    value* below = expressionLabel();
-    value* done = expressionLabel();
     for (int i = n - 1; i >= 0; --i) {
         emit(OP_MOV, regA, operandByte(left, i));
         emit(OP_MOV, regB, operandByte(right, i));
@@ -142,31 +142,41 @@ value* genRelation(value* left, value* right, int kind, int n, bool isSigned)
         }
         emit(OP_CJNE, regA, regB, textValue(below->name));
     }
-    // Equal operands: <= and > take them as the left one below.
     if (kind == LE_OP || kind == '>')
         emit(OP_SETB, regC);
     freeValueList(left);
     freeValueList(right);
+}
+
+// The relation holds when the carry is set (< and <=) or clear (> and >=).
+bool holdsOnCarry(int kind)
+{
+    return kind == '<' || kind == LE_OP;
+}
+
+// The carry turned into 0 or 1.
+value* genRelation(value* left, value* right, int kind, int n, bool isSigned)
+{
+    value* below = expressionLabel();
+    value* done = expressionLabel();
+    relationChain(left, right, kind, n, isSigned, below);
     value* t = charResult();
     emit(OP_LABEL, below);
     emit(OP_CLR, regA);
-    emit(kind == '<' || kind == LE_OP ? OP_JNC : OP_JC, textValue(done->name));
+    emit(holdsOnCarry(kind) ? OP_JNC : OP_JC, textValue(done->name));
     emit(OP_INC, regA);
     emit(OP_LABEL, done);
     emit(OP_MOV, t, regA);
     return t;
 }
 
-// == and !=: R0 holds the answer for unequal operands until every byte
-// pair has matched.
-value* genEquality(value* left, value* right, int kind, int n)
+// The byte pairs of == and != compared low byte first: a difference
+// jumps to `differ`; equal operands fall through, or jump to `same` when
+// two generic pointers both have a zero address (both null, whatever
+// their memory-type bytes say).  The operands are released.
+void equalityChain(value* left, value* right, int n, const value* differ, const value* same)
 {
-    // Two generic pointers whose addresses are both zero are both null,
-    // whatever their memory-type bytes say.
     const bool generic = n == 3 && typeStartsWith(left, DCL_GPOINTER) && typeStartsWith(right, DCL_GPOINTER);
-    value* differ = expressionLabel();
-    emit(OP_MOV, regR0, textValue(kind == NE_OP ? "#1" : "#0"));
-    value* bothNull = nullptr;
     if (generic) {
         // The address bytes are read twice.
         for (value* r = left; r != nullptr; r = r->next)
@@ -175,10 +185,9 @@ value* genEquality(value* left, value* right, int kind, int n)
     }
     for (int i = 0; i < n; ++i) {
         if (generic && i == 2) {
-            bothNull = expressionLabel();
             emit(OP_MOV, regA, operandByte(left, 0));
             emit(OP_ORL, regA, operandByte(left, 1));
-            emit(OP_JZ, textValue(bothNull->name));
+            emit(OP_JZ, textValue(same->name));
         }
         emit(OP_MOV, regA, operandByte(left, i));
         emit(OP_MOV, regB, operandByte(right, i));
@@ -186,8 +195,17 @@ value* genEquality(value* left, value* right, int kind, int n)
     }
     freeValueList(left);
     freeValueList(right);
-    if (bothNull != nullptr)
-        emit(OP_LABEL, bothNull);
+}
+
+// == and !=: R0 holds the answer for unequal operands until every byte
+// pair has matched.
+value* genEquality(value* left, value* right, int kind, int n)
+{
+    value* differ = expressionLabel();
+    value* same = expressionLabel();
+    emit(OP_MOV, regR0, textValue(kind == NE_OP ? "#1" : "#0"));
+    equalityChain(left, right, n, differ, same);
+    emit(OP_LABEL, same);
     emit(OP_MOV, regR0, textValue(kind == NE_OP ? "#0" : "#1"));
     emit(OP_LABEL, differ);
     value* t = charResult();
@@ -195,9 +213,11 @@ value* genEquality(value* left, value* right, int kind, int n)
     return t;
 }
 
-} // namespace
-
-value* genCompare(value* left, value* right, int kind)
+// The operands of a comparison brought to one size `n`, with the
+// signedness of the relation; or, when the result is known without code
+// (two constants, a constant a char cannot hold) or there is none (a
+// struct, message 45), that result.
+value* prepareComparison(value*& left, value*& right, int kind, int& n, bool& isSigned)
 {
     if (isConstant(left) && isConstant(right))
         return foldCompare(left, right, kind);
@@ -213,8 +233,8 @@ value* genCompare(value* left, value* right, int kind)
     const bool rightConst = isConstant(right);
     const bool leftPtr = typeIsPointer(left);
     const bool rightPtr = typeIsPointer(right);
-    int n = 0;
-    bool isSigned = false;
+    n = 0;
+    isSigned = false;
     if (leftPtr || rightPtr) {
         // Pointers of two kinds meet as generic pointers; a constant takes
         // the pointer's bytes, and against a generic pointer only its
@@ -274,9 +294,57 @@ value* genCompare(value* left, value* right, int kind)
             isSigned = !anyUnsignedInt;
         }
     }
+    return nullptr;
+}
+
+} // namespace
+
+value* genCompare(value* left, value* right, int kind)
+{
+    int n = 0;
+    bool isSigned = false;
+    if (value* known = prepareComparison(left, right, kind, n, isSigned))
+        return known;
     if (kind == EQ_OP || kind == NE_OP)
         return genEquality(left, right, kind, n);
     return genRelation(left, right, kind, n, isSigned);
+}
+
+Jump compareAndJump(value* left, value* right, int kind, const char* target, bool when, value* near)
+{
+    int n = 0;
+    bool isSigned = false;
+    if (value* known = prepareComparison(left, right, kind, n, isSigned))
+        return branchOnValue(known, target, when, near);
+    value* skip = near != nullptr ? near : statementLabel();
+    if (kind == EQ_OP || kind == NE_OP) {
+        // Jump when the operands are equal, or when they differ.
+        const bool onEqual = (kind == EQ_OP) == when;
+        value* differ = expressionLabel();
+        value* same = expressionLabel();
+        equalityChain(left, right, n, differ, same);
+        emit(OP_LABEL, same);
+        if (onEqual) {
+            emit(OP_LJMP, textValue(target));
+            emit(OP_LABEL, differ);
+            freeValueList(skip);
+        } else {
+            emit(OP_SJMP, textValue(skip->name));
+            emit(OP_LABEL, differ);
+            emit(OP_LJMP, textValue(target));
+            emit(OP_LABEL, skip);
+        }
+        return Jump::Maybe;
+    }
+    value* below = expressionLabel();
+    relationChain(left, right, kind, n, isSigned, below);
+    emit(OP_LABEL, below);
+    // Jump on a set carry when that is the answer wanted.
+    const bool onCarry = holdsOnCarry(kind) == when;
+    emit(onCarry ? OP_JNC : OP_JC, textValue(skip->name));
+    emit(OP_LJMP, textValue(target));
+    emit(OP_LABEL, skip);
+    return Jump::Maybe;
 }
 
 } // namespace vantor

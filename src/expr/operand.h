@@ -110,6 +110,9 @@ enum class Jump { Never, Always, Maybe };
 Jump branchOn(expr* cond, const char* target, bool when, value* near = nullptr);
 // The same for a value already generated (released here).
 Jump branchOnValue(value* v, const char* target, bool when, value* near = nullptr);
+// The same for a comparison of two generated operands: the cjne chain's
+// carry or its equal fall-through decides the jump, with no 0 or 1 made.
+Jump compareAndJump(value* left, value* right, int kind, const char* target, bool when, value* near);
 
 // Gives up an operator whose code is not built yet: reports the piece,
 // releases `drop` and returns `keep`.

@@ -23,12 +23,18 @@ value* labelOf(const symbol* label)
     return localLabel(label->rname[0] != '\0' ? label->rname : label->name);
 }
 
-// A condition's plain value: its operand when it is a '!' node, with
-// `negated` set.  && and || are not plain.
+// A condition tested as a value.  &&, || and ! are jumps of their own,
+// and a comparison jumps on the result of its byte chain.
 bool isPlain(const expr* cond)
 {
-    return cond == nullptr || cond->type != EX_OP
-           || (cond->payload.kind != AND_OP && cond->payload.kind != OR_OP && cond->payload.kind != '!');
+    if (cond == nullptr || cond->type != EX_OP)
+        return true;
+    switch (cond->payload.kind) {
+    case AND_OP: case OR_OP: case '!': case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
+        return false;
+    default:
+        return true;
+    }
 }
 
 expr* stripNot(expr* cond, bool& negated)

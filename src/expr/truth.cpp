@@ -129,6 +129,14 @@ bool isLogical(const expr* n, int kind)
     return n != nullptr && n->type == EX_OP && n->payload.kind == kind;
 }
 
+bool isComparison(const expr* n)
+{
+    if (n == nullptr || n->type != EX_OP)
+        return false;
+    const int kind = n->payload.kind;
+    return kind == '<' || kind == '>' || kind == LE_OP || kind == GE_OP || kind == EQ_OP || kind == NE_OP;
+}
+
 bool isNot(const expr* n)
 {
     return isLogical(n, '!') && n->right == nullptr;
@@ -169,6 +177,17 @@ Jump branchTree(expr* cond, const char* target, bool when, value* near, bool log
         else
             freeValueList(skip);
         return result;
+    }
+    if (isComparison(cond)) {
+        // The operands in the order the walk generates them: the right one
+        // first, kept in reach while the left one is generated.
+        curLine = cond->line;
+        value* right = genExpr(cond->right);
+        if (right != nullptr && !isDirect(right))
+            right = prepareOperand(right);
+        markSaved(right);
+        value* left = genExpr(cond->left);
+        return compareAndJump(left, right, cond->payload.kind, target, when, near);
     }
     return jumpOnValue(genExpr(cond), target, when, near, logical);
 }

@@ -106,6 +106,13 @@ TEST_F(StmtCode, TestsAndJumps)
         {"a negative case label is a symbol, the same in the jump and the label",
          "int i;\nvoid main(void) { switch (i) { case -3: ; } }\n",
          "\tljmp\t_main_case_0_m3\n_slbl_0_m3:\n"},
+        {"a comparison in a condition jumps on the carry its cjne chain leaves",
+         "int i; int j;\nvoid main(void) { if (i < j) ; }\n",
+         "\tcjne\tA,_B,main_labl_0\nmain_labl_0:\n\tjc\t_main_if_0\n\tljmp\t_main_else_0\n_main_if_0:\n"},
+        {"an equality in a condition falls through the chain when equal",
+         "char c;\nvoid main(void) { while (c == 5) { } }\n",
+         "\tcjne\tA,_B,main_labl_1\nmain_labl_2:\n\tsjmp\t_main_labl_0\nmain_labl_1:\n"
+         "\tljmp\t_main_whilebrk_0\n_main_labl_0:\n"},
         {"for (;;) jumps back to its test label", "void main(void) { for (;;) { } }\n",
          "_main_fortest_0:\n_main_forcont_0:\n\tjmp\t_main_fortest_0\n_main_forbrk_0:\n"},
     };
