@@ -345,7 +345,10 @@ private:
             zeros(size);
             return;
         }
-        if (!compatible(t, v->type))
+        // An object of code space is out of reach of a pointer into data.
+        const bool unreachable = (spaceByte(mapOfValue(v)) == 2 && t->dcltype != DCL_CPOINTER
+                                  && t->dcltype != DCL_GPOINTER);
+        if (!compatible(t, v->type) || unreachable)
             report(19);
         const char* name = v->name[0] == '#' ? v->name + 1 : v->name;
         if (size == 1)

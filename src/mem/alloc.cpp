@@ -161,6 +161,18 @@ void placeInRegisters(symbol* s, int size)
     emit(OP_TEXT, textValue(text));
 }
 
+// A pointer to a function, or an array of them, declared with the
+// parameter list (void) takes no arguments either.
+void dropVoidParameters(symbol* s)
+{
+    const value* first = s->args;
+    if (first != nullptr && first->next == nullptr && first->type != nullptr && first->type->lclass == SPECIFIER
+        && first->type->noun == NOUN_VOID) {
+        freeValueList(s->args);
+        s->args = nullptr;
+    }
+}
+
 } // namespace
 
 int allocDeclList(symbol* list, int regsAvail)
@@ -193,6 +205,8 @@ int allocDeclList(symbol* list, int regsAvail)
         hashInsert(symbolTable, s, s->name, s->level);
         if (startsWith(s->type, DCL_FUNCTION))
             nameParameters(s);
+        else
+            dropVoidParameters(s);
         if (s->level == 0) {
             allocGlobal(s);
             continue;

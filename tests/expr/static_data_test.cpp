@@ -145,5 +145,15 @@ TEST_F(StaticData, CompileOnlyReportsRamInitialisers)
     EXPECT_EQ(assemblyText().find("STARTUP_INIT"), std::string::npos);
 }
 
+// A string literal lives in code space: a pointer into data cannot hold
+// it, whether initialised or assigned.
+TEST_F(StaticData, StringsOnlyForPointersThatReachCodeSpace)
+{
+    restart();
+    parse("char _data *dp; char _xdata *xp; char _code *cp; char _generic *gp;\n"
+          "void main() { cp = \"a\"; gp = \"b\"; dp = \"c\"; xp = \"d\"; }\n");
+    EXPECT_EQ(messageCount(48), 2) << listingText();
+}
+
 } // namespace
 } // namespace vantor

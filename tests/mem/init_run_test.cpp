@@ -173,5 +173,81 @@ TEST(StringBytes, EveryByteReadsBackUnchanged)
     }
 }
 
+// 130 letters, a to z over and over.
+const char* const kAlphabet130 = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+
+// String literals with every escape, joined literals, pointers of every
+// kind initialised with strings and arrays, a table of function pointers
+// in code space called one by one, bit-fields, a union, partly
+// initialised arrays and structures, a bit and static locals: checked by
+// the program itself in both models, with and without -b.
+TEST(InitialisedData, SelfCheckingProgram)
+{
+    const std::string source = R"(code char esc[] = "\a\b\f\n\r\t\v\\\'\"\?\101\x42\0z";
+code unsigned char escWant[] = {7, 8, 12, 10, 13, 9, 11, 92, 39, 34, 63, 65, 66, 0, 122, 0};
+code char joined[] = "ab" "cd" "";
+char _code *cp = "hello" " world";
+char _generic *gp = "gen";
+xdata char xbuf[4] = {1, 2, 3};
+char _generic *gx = xbuf;
+idata char ibuf[2] = {7, 8};
+char _generic *gi = ibuf;
+char _data *dp = ibuf;
+char _xdata *xp = xbuf;
+char _generic *gnull = 0;
+code char longs[] = ")" + std::string(kAlphabet130) + R"(";
+int f1(void) { return 11; }
+int f2(void) { return 22; }
+int f3(void) { return 33; }
+code int (*tab[3])(void) = {f1, f2, f3};
+code int want[3] = {11, 22, 33};
+code struct { unsigned a:3, b:5; int v; } bf = {5, 17, -2};
+data union { int i; char c[3]; } un = {0x1234};
+int part[5] = {1, 2};
+struct { char a; int b[2]; } nest[2] = {{1, {2, 3}}, {4}};
+bit flag = 1;
+int counter(void) { static int c = 5; static char s[2] = {9, 8}; c++; s[0]++; return c + s[0]; }
+int main()
+{
+    char k;
+    int w, r;
+    if (sizeof(esc) != 16) return 1;
+    for (k = 0; k < 16; k++)
+        if (esc[k] != (char)escWant[k]) return 2;
+    if (sizeof(joined) != 5 || joined[2] != 'c' || joined[4] != 0) return 3;
+    if (cp[6] != 'w' || cp[11] != 0) return 4;
+    if (gp[1] != 'e') return 5;
+    if (gx[2] != 3 || gi[1] != 8 || *dp != 7) return 6;
+    if (gnull != 0) return 7;
+    if (sizeof(longs) != 131 || longs[129] != 'z' || longs[130] != 0) return 8;
+    for (k = 0; k < 3; k++) {
+        r = tab[k]();
+        w = want[k];
+        if (r != w) return 9;
+    }
+    if (bf.a != 5 || bf.b != 17 || bf.v != -2) return 10;
+    if (un.c[0] != 0x34 || un.c[1] != 0x12 || un.c[2] != 0) return 11;
+    if (part[0] != 1 || part[1] != 2 || part[4] != 0) return 12;
+    if (nest[0].b[1] != 3 || nest[1].a != 4 || nest[1].b[0] != 0) return 13;
+    if (!flag) return 14;
+    if (counter() != 16 || counter() != 18) return 15;
+    return 0;
+}
+)";
+    for (bool large : {false, true}) {
+        for (bool optimise : {true, false}) {
+            SCOPED_TRACE(std::string(large ? "large model" : "small model") + (optimise ? "" : ", -b"));
+            CProgram program;
+            program.source = source;
+            if (large)
+                program.options.push_back("-mL");
+            if (!optimise)
+                program.options.push_back("-b");
+            program.stopAt = StopAt::MainReturn;
+            EXPECT_TRUE(vantortest::returnsValue(vantortest::runC(vantortest::defaultToolchain(), program), 0));
+        }
+    }
+}
+
 } // namespace
 } // namespace vantor
