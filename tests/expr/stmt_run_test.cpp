@@ -543,5 +543,196 @@ TEST(StmtRun, NestedLoops)
     expectEverywhere(source, 0);
 }
 
+// Every relation between pointers of each kind to two objects of its
+// space (the later one at the higher address), and against the null
+// constant.  Each space gets a first object so that none of the two can
+// lie at address 0.
+TEST(StmtRun, EveryRelationOnPointersOfEachKind)
+{
+    const struct {
+        const char* kind;
+        const char* space;
+        const char* tag;
+    } kinds[] = {
+        {"_data", "data", "d"}, {"_near", "idata", "n"}, {"_xdata", "xdata", "x"},
+        {"_code", "code", "k"}, {"_generic", "xdata", "g"},
+    };
+    std::string source;
+    std::string checks;
+    int check = 0;
+    for (const auto& k : kinds) {
+        const std::string t = k.tag;
+        const std::string init = std::string(k.space) == "code" ? " = 1" : "";
+        source += std::string(k.space) + " char " + t + "0" + init + "; " + k.space + " char " + t + "1" + init +
+                  "; " + k.space + " char " + t + "2" + init + ";\n";
+        for (const Relation& r : kRelations) {
+            const std::string name = std::string(r.tag) + "_" + t;
+            source += "char " + name + "(char " + k.kind + " *a, char " + k.kind + " *b) { return a " + r.text +
+                      " b; }\n";
+            const int pairs[][2] = {{1, 1}, {1, 2}, {2, 1}};
+            for (const auto& pair : pairs) {
+                checks += "  if (" + name + "(&" + t + std::to_string(pair[0]) + ", &" + t +
+                          std::to_string(pair[1]) + ") != " + (holds(r.text, pair[0], pair[1], true) ? "1" : "0") +
+                          ") return " + std::to_string(++check) + ";\n";
+            }
+        }
+        source += "char null_" + t + "(char " + k.kind + " *a) { return (a == 0) + 2 * (0 != a) + 4 * !a; }\n";
+        checks += "  if (null_" + t + "(&" + t + "1) != 2) return " + std::to_string(++check) + ";\n";
+        checks += "  if (null_" + t + "(0) != 5) return " + std::to_string(++check) + ";\n";
+    }
+    source += "int main(void) {\n" + checks + "  return 0;\n}\n";
+    expectEverywhere(source, 0);
+}
+
+// Bits compared with bits and ints, and bits stored and tested; P1 is
+// written so that P1.0 is 1 and P1.7 is 0.
+TEST(StmtRun, BitsComparedWithBitsAndInts)
+{
+    const std::string source =
+        "sfr P1 = 0x90;\n"
+        "sbit P10 = 0x90;\n"
+        "sbit P17 = 0x97;\n"
+        "bit b;\n"
+        "int i;\n"
+        "char lt(void) { return P17 < P10; }\n"
+        "char gt(void) { return P17 > P10; }\n"
+        "char eq(void) { return P10 == P17; }\n"
+        "char ne(void) { if (P10 != P17) return 1; return 0; }\n"
+        "char bi(void) { return P10 == i; }\n"
+        "char ib(void) { return i > P17; }\n"
+        "int main(void) {\n"
+        "  P1 = 0x0F;\n"
+        "  i = 1;\n"
+        "  b = P10;\n"
+        "  if (lt() != 1) return 1;\n"
+        "  if (gt() != 0) return 2;\n"
+        "  if (eq() != 0) return 3;\n"
+        "  if (ne() != 1) return 4;\n"
+        "  if (bi() != 1) return 5;\n"
+        "  if (ib() != 1) return 6;\n"
+        "  if (b != 1) return 7;\n"
+        "  if (!b) return 8;\n"
+        "  b = P17;\n"
+        "  if (b) return 9;\n"
+        "  if (b == P10) return 10;\n"
+        "  if ((b ? 3 : 4) != 4) return 11;\n"
+        "  while (b) return 12;\n"
+        "  for (; b; ) return 13;\n"
+        "  if (b || P17) return 14;\n"
+        "  if (!(P10 && !b)) return 15;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+// Results of every type come back in DPL, DPH and B.
+TEST(StmtRun, ReturnOfEveryType)
+{
+    const std::string source =
+        "data char d1; data char d2; xdata char x1; xdata char x2; code char k1 = 1; code char k2 = 2;\n"
+        "idata char n1; idata char n2;\n"
+        "signed char rc(void) { return -5; }\n"
+        "unsigned char ruc(void) { return 250; }\n"
+        "int ri(void) { return -1234; }\n"
+        "unsigned ru(void) { return 0xEA60; }\n"
+        "char _data *rdp(void) { return &d2; }\n"
+        "char _xdata *rxp(void) { return &x2; }\n"
+        "char _code *rcp(void) { return &k2; }\n"
+        "char _generic *rgp(void) { return &x2; }\n"
+        "char _near *rnp(void) { return &n2; }\n"
+        "int widen(signed char c) { return c; }\n"
+        "int widenu(unsigned char c) { return c; }\n"
+        "char narrow(int i) { return i; }\n"
+        "int main(void) {\n"
+        "  if (rc() != -5) return 1;\n"
+        "  if (ruc() != 250) return 2;\n"
+        "  if (ri() != -1234) return 3;\n"
+        "  if (ru() != 0xEA60) return 4;\n"
+        "  if (rdp() != &d2) return 5;\n"
+        "  if (rxp() != &x2) return 6;\n"
+        "  if (rcp() != &k2) return 7;\n"
+        "  if (rgp() != &x2) return 8;\n"
+        "  if (rgp() == &d2) return 9;\n"
+        "  if (rnp() != &n2) return 10;\n"
+        "  if (widen(-3) != -3) return 11;\n"
+        "  if (widenu(200) != 200) return 12;\n"
+        "  if (narrow(0x1234) != 0x34) return 13;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
+// Fall-through, default first and in the middle, nested switches, and a
+// switch on an unsigned int and on a char with dense cases.
+TEST(StmtRun, SwitchFallThroughAndNesting)
+{
+    const std::string source =
+        "int fall(int v) {\n"
+        "  int k;\n"
+        "  k = 0;\n"
+        "  switch (v) {\n"
+        "  default: k += 1;\n"
+        "  case 1: k += 10;\n"
+        "  case 2: k += 100; break;\n"
+        "  case 3: k += 1000;\n"
+        "  }\n"
+        "  return k;\n"
+        "}\n"
+        "int dense(char c) {\n"
+        "  switch (c) {\n"
+        "  case 'a': return 1; case 'b': return 2; case 'c': return 3; case 'd': return 4;\n"
+        "  case 'e': return 5; case 'f': return 6; case 'g': return 7; case 'h': return 8;\n"
+        "  }\n"
+        "  return 0;\n"
+        "}\n"
+        "int nested(int a, int b) {\n"
+        "  switch (a) {\n"
+        "  case 1:\n"
+        "    switch (b) { case 1: return 11; default: break; }\n"
+        "    return 10;\n"
+        "  case 2:\n"
+        "    switch (b) { case 1: break; case 2: return 22; }\n"
+        "    break;\n"
+        "  }\n"
+        "  return 0;\n"
+        "}\n"
+        "int big(unsigned u) {\n"
+        "  switch (u) { case 0xFFFF: return 1; case 0x8000: return 2; case 0x7FFF: return 3; }\n"
+        "  return 0;\n"
+        "}\n"
+        "int inloop(int n) {\n"
+        "  int k;\n"
+        "  k = 0;\n"
+        "  while (n--) {\n"
+        "    switch (n) { case 2: continue; case 4: break; default: k++; }\n"
+        "    k += 10;\n"
+        "  }\n"
+        "  return k;\n"
+        "}\n"
+        "int main(void) {\n"
+        "  if (fall(1) != 110) return 1;\n"
+        "  if (fall(2) != 100) return 2;\n"
+        "  if (fall(3) != 1000) return 3;\n"
+        "  if (fall(9) != 111) return 4;\n"
+        "  if (dense('a') != 1) return 5;\n"
+        "  if (dense('e') != 5) return 6;\n"
+        "  if (dense('h') != 8) return 7;\n"
+        "  if (dense('i') != 0) return 8;\n"
+        "  if (nested(1, 1) != 11) return 9;\n"
+        "  if (nested(1, 2) != 10) return 10;\n"
+        "  if (nested(2, 1) != 0) return 11;\n"
+        "  if (nested(2, 2) != 22) return 12;\n"
+        "  if (nested(3, 2) != 0) return 13;\n"
+        "  if (big(0xFFFF) != 1) return 14;\n"
+        "  if (big(0x8000) != 2) return 15;\n"
+        "  if (big(0x7FFF) != 3) return 16;\n"
+        "  if (big(0) != 0) return 17;\n"
+        // n = 4, 3, 2, 1, 0: 10, 11, continue, 11, 11.
+        "  if (inloop(5) != 43) return 18;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
 } // namespace
 } // namespace vantortest
