@@ -92,7 +92,8 @@ void jumpToConstantCase(const expr* node, value* v, value* cases)
 void caseLabelText(char* buffer, int size, int switchNumber, int caseValue)
 {
     if (caseValue < 0)
-        std::snprintf(buffer, static_cast<std::size_t>(size), "_case_%d_m%d", switchNumber, -caseValue);
+        std::snprintf(buffer, static_cast<std::size_t>(size), "_case_%d_m%lld", switchNumber,
+                      -static_cast<long long>(caseValue));   // the most negative int too
     else
         std::snprintf(buffer, static_cast<std::size_t>(size), "_case_%d_%d", switchNumber, caseValue);
 }

@@ -113,6 +113,9 @@ TEST_F(StmtCode, TestsAndJumps)
          "char c;\nvoid main(void) { while (c == 5) { } }\n",
          "\tcjne\tA,_B,main_labl_1\nmain_labl_2:\n\tsjmp\t_main_labl_0\nmain_labl_1:\n"
          "\tljmp\t_main_whilebrk_0\n_main_labl_0:\n"},
+        {"the most negative case label keeps its digits",
+         "int i;\nvoid main(void) { switch (i) { case -2147483647 - 1: ; } }\n",
+         "\tljmp\t_main_case_0_m2147483648\n"},
         {"for (;;) jumps back to its test label", "void main(void) { for (;;) { } }\n",
          "_main_fortest_0:\n_main_forcont_0:\n\tjmp\t_main_fortest_0\n_main_forbrk_0:\n"},
     };
