@@ -16,7 +16,10 @@
 sbit LED = 0x90;
 
 unsigned char ticks;
-unsigned char changed;          /* set by the routine, cleared by main */
+/* Set by the routine, cleared by main.  A byte, not a bit: bit variables
+   live at 20H, and the stack, which starts above the highest register
+   bank, must end below them; without bits it has up to 2FH. */
+unsigned char changed;
 
 /* Timer 0's interrupt, vector 000BH, in register bank 1. */
 void tick() interrupt 2 using 1
@@ -26,10 +29,7 @@ void tick() interrupt 2 using 1
     ticks++;
     if (ticks == HALF_PERIOD) {
         ticks = 0;
-        if (LED)
-            LED = 0;
-        else
-            LED = 1;
+        LED = !LED;
         changed = 1;
     }
 }
