@@ -260,6 +260,16 @@ std::string formatMemorySummary(const MemoryUsage& u) {
   std::string out = "memory: code " + std::to_string(u.codeBytes) + " bytes, data " + std::to_string(u.dataBytes) +
                     ", bits " + std::to_string(u.bits) + ", idata " + std::to_string(u.idataBytes) + ", xdata " +
                     std::to_string(u.xdataBytes) + "\n";
+  int used128 = 0, used256 = 0;
+  for (int a = 0; a < 256; ++a) {
+    if (!u.iramUsed[static_cast<std::size_t>(a)]) continue;
+    ++used256;
+    if (a < 128) ++used128;
+  }
+  // idata above 7FH is not counted against a 128-byte RAM: it has no place
+  // there (the warning below says so).
+  out += "internal RAM: " + std::to_string(used256) + " bytes in use (banks, bits, data, idata), " +
+         std::to_string(128 - used128) + " free of 128, " + std::to_string(256 - used256) + " free of 256\n";
   const int need = u.mainNeed + u.interruptNeed;
   const int room128 = stackRoom(u, 128), room256 = stackRoom(u, 256);
   out += "stack: from " + hex(u.stackStart) + ", room " + std::to_string(room128) + " bytes (128-byte RAM), " +

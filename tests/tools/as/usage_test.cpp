@@ -43,10 +43,12 @@ TEST(Usage, CountsEachSpaceWithOverlaysOnce) {
   EXPECT_EQ(u.stackStart, 0x10);
   EXPECT_EQ(u.mainNeed, 7);
   EXPECT_EQ(u.interruptNeed, 8);
-  // The bits take byte 20H: the stack has 10H to 1FH.
+  // Bank 0 (00H-07H), the bits' byte 20H, data 30H-34H and idata 80H-87H
+  // are in use; the stack has 10H to 1FH.
   EXPECT_EQ(stackRoom(u, 128), 16);
   EXPECT_EQ(formatMemorySummary(u),
             "memory: code 44 bytes, data 5, bits 3, idata 8, xdata 36\n"
+            "internal RAM: 22 bytes in use (banks, bits, data, idata), 114 free of 128, 234 free of 256\n"
             "stack: from 10H, room 16 bytes (128-byte RAM), 16 bytes (256-byte RAM); needs 15 (main 7, interrupts 8)\n"
             "warning: idata reaches 87H, beyond the 128-byte internal RAM of an 8051\n");
 }
@@ -143,6 +145,7 @@ TEST(Usage, PrintedByTheOptionOnly) {
   ASSERT_EQ(astest::run(std::string(VANTOR_AS_EXE) + " -s " + dir + "/p.A51", &out), 0) << out;
   EXPECT_EQ(out,
             "memory: code 44 bytes, data 0, bits 0, idata 0, xdata 0\n"
+            "internal RAM: 8 bytes in use (banks, bits, data, idata), 120 free of 128, 248 free of 256\n"
             "stack: from 10H, room 112 bytes (128-byte RAM), 240 bytes (256-byte RAM); needs 15 (main 7, interrupts 8)\n");
   EXPECT_TRUE(astest::fileExists(dir + "/p.hex"));
 }
