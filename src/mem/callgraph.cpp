@@ -214,6 +214,28 @@ public:
             claim(f, root);
     }
 
+    // The longest chain of calls from the root, as "a -> b -> c".
+    std::string deepestChain(int root) const
+    {
+        std::vector<int> depth(static_cast<std::size_t>(functionCount), 0);
+        std::vector<int> next(static_cast<std::size_t>(functionCount), -1);
+        for (int f : order_) {
+            for (int callee : callees(f)) {
+                if (isBackCall(f, callee))
+                    continue;
+                const int d = depth[static_cast<std::size_t>(callee)] + 1;
+                if (d > depth[static_cast<std::size_t>(f)]) {
+                    depth[static_cast<std::size_t>(f)] = d;
+                    next[static_cast<std::size_t>(f)] = callee;
+                }
+            }
+        }
+        std::string chain = functions[root].name;
+        for (int f = next[static_cast<std::size_t>(root)]; f >= 0; f = next[static_cast<std::size_t>(f)])
+            chain += std::string(" -> ") + functions[f].name;
+        return chain;
+    }
+
 private:
     void visit(int f, int root)
     {
@@ -323,12 +345,18 @@ void measureAreas(std::FILE* file)
     }
 }
 
+// One comment line per root naming its deepest chain of calls, for the
+// reader of the assembly file and for tools that size the stack.
+std::string chainComments;
+
 void placeAreas()
 {
     Placement placement;
     int top = 0;
+    chainComments.clear();
     for (int root : roots()) {
         placement.search(root);
+        chainComments += "; deepest call chain: " + placement.deepestChain(root) + "\n";
         placement.place(root, top);
         for (int f = 0; f < functionCount; ++f) {
             if (functions[f].root >= 0 && functions[f].offset + functions[f].extent > top)
@@ -470,6 +498,7 @@ void writeOverlay(std::FILE* out)
             areas.push_back(f);
     }
     std::sort(areas.begin(), areas.end(), [](int a, int b) { return functions[a].begin < functions[b].begin; });
+    std::fwrite(chainComments.data(), 1, chainComments.size(), out);
     if (areas.empty()) {
         copyMap(out, file);
         if (indirectArgBytes > 0)

@@ -65,6 +65,8 @@ TEST_F(OverlayGolden, CalleesLieAboveTheirCallersAndSiblingsShare)
               "\tORG\t?OVL?\n?OVL?2:\tDS\t0003\n");
     for (int n : {92, 93, 94})
         EXPECT_EQ(messageCount(n), 0) << n;
+    // The deepest chain of calls from each root is named in a comment.
+    EXPECT_NE(assemblyText().find("; deepest call chain: main -> mid -> leaf\n"), std::string::npos);
 }
 
 // A function's area is its parameters and its largest nest of blocks;
@@ -98,6 +100,8 @@ TEST_F(OverlayGolden, InterruptRoutinesGetCellsOfTheirOwn)
               "\tORG\t?OVL?\n?OVL?3:\tDS\t0002\n_isr_BLOCK_1\tEQU\t$\n_isr_1_t:\tDS\t0001\n\tORG\t_isr_BLOCK_1\n"
               "\tORG\t?OVL?\n?OVL?4:\tDS\t0005\n");
     EXPECT_EQ(messageCount(93), 1);
+    EXPECT_NE(assemblyText().find("; deepest call chain: main -> work\n; deepest call chain: isr -> alone\n"),
+              std::string::npos);
     EXPECT_NE(listingText().find("non-reentrant function 'work' reachable from 'main' and from 'isr'"),
               std::string::npos);
 }
