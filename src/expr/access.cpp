@@ -201,7 +201,9 @@ value* makePointer(value* v, int force)
     t0->type = copyChain(v->type);
     t0->etype = getSpec(t0->type);
     t0->flags = (t0->flags | islval) & ~isliteral;
-    const int flags = mapFlags(v);
+    // A function's address is a code address, whether or not its symbol
+    // was ever placed.
+    const int flags = typeStartsWith(v, DCL_FUNCTION) ? (fmap | codesp) : mapFlags(v);
     if (isConstant(v)) {
         emit(OP_MOV, t0, textf("#LOW(0%04XH)", static_cast<unsigned>(constValue(v)) & 0xFFFF));
         if (valueSize(v) > 1) {
@@ -222,8 +224,11 @@ value* makePointer(value* v, int force)
             emit(OP_MOV, t0, operandByte(v, 0));
             emit(OP_MOV, t0->next, operandByte(v, 1));
         } else {
-            emit(OP_MOV, t0, textf("#LOW(%s)", v->name));
-            emit(OP_MOV, t0->next, textf("#HIGH(%s)", v->name));
+            // "(name + 4)" has its parentheses already: LOW((x)) is not
+            // read by every assembler.
+            const bool grouped = v->name[0] == '(';
+            emit(OP_MOV, t0, textf(grouped ? "#LOW%s" : "#LOW(%s)", v->name));
+            emit(OP_MOV, t0->next, textf(grouped ? "#HIGH%s" : "#HIGH(%s)", v->name));
         }
     } else if ((v->flags & isreg) != 0) {
         emit(OP_MOV, t0, operandByte(v, 0));

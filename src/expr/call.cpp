@@ -127,7 +127,7 @@ value* evaluateArg(expr* node)
         return nullptr;
     if (typeStartsWith(a, DCL_ARRAY) || typeStartsWith(a, DCL_FUNCTION))
         return pointerConstant(a);
-    if (!isDirect(a))
+    if (!isDirectValue(a))
         a = prepareOperand(a);
     return a;
 }
@@ -240,7 +240,7 @@ void pushByte(value* a, const value* p, int k)
     value* byte = nullptr;
     if (!isBitType(paramType(p)))
         byte = operandByte(a, k);
-    if (byte != nullptr && ((byte->flags & isreg) != 0 || (isDirect(a) && !isConstant(a)))) {
+    if (byte != nullptr && ((byte->flags & isreg) != 0 || (isDirectValue(a) && !isConstant(a)))) {
         emit(OP_PUSH, byte);
         return;
     }

@@ -115,7 +115,12 @@ void extendBy(value* v, int count, bool sign)
 
 bool isSignedChar(const value* v)
 {
-    return typeIsSpecifier(v) && v->type->noun == NOUN_CHAR && (v->type->sflags & isunsigned) == 0;
+    if (!typeIsSpecifier(v) || (v->type->sflags & isunsigned) != 0)
+        return false;
+    // A field declared "signed" is read as the signed byte it stands for.
+    const bool signedField = v->type->noun == NOUN_BIT && v->type->bitwidth > 0 && v->type->bitwidth < 8
+                             && (mapFlags(v) & bitsp) == 0;
+    return v->type->noun == NOUN_CHAR || signedField;
 }
 
 bool isBitOrField(const value* v)

@@ -103,7 +103,7 @@ value* materialise(value* v)
         return bitAsByte(v);
     if (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))
         v = makePointer(v, 1);
-    else if (!isConstant(v) && !isDirect(v))
+    else if (!isConstant(v) && !isDirectValue(v))
         v = prepareOperand(v);
     if (isOwnTempChain(v))
         return v;

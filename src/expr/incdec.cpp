@@ -126,6 +126,19 @@ value* incDecBit(int postfix, value* v, int step)
     return prepareOperand(v);
 }
 
+// The value of ++ or -- on a bit-field is the field's number: a char
+// (an int for a field wider than 8 bits) with the field's sign, as the
+// load left it.
+void asFieldValue(value* r)
+{
+    link* spec = r->etype != nullptr ? r->etype : getSpec(r->type);
+    if (spec == nullptr || spec->lclass != SPECIFIER || spec->noun != NOUN_BIT || spec->bitwidth == 0)
+        return;
+    spec->noun = spec->bitwidth > 8 ? NOUN_INT : NOUN_CHAR;
+    spec->bitwidth = 0;
+    spec->bitoff = 0;
+}
+
 } // namespace
 
 value* genIncDec(int postfix, value* v, int step)
@@ -187,6 +200,8 @@ value* genIncDec(int postfix, value* v, int step)
     if (!wantOld) {
         endExactCode();
         markComputed(w);
+        if (!stays)
+            asFieldValue(w);
         return w;
     }
     link* type = copyChain(w->type);
@@ -202,6 +217,7 @@ value* genIncDec(int postfix, value* v, int step)
     old->type = type;
     old->etype = getSpec(type);
     markComputed(old);
+    asFieldValue(old);
     return old;
 }
 

@@ -27,7 +27,7 @@ bool isIntegerSpecifier(const value* v)
 // optimiser forwards a register's load into its first reader).
 value* indexCopy(value* i)
 {
-    if (!isDirect(i) || isConstant(i))
+    if (!isDirectValue(i) || isConstant(i))
         i = prepareOperand(i);
     const int size = valueSize(i) >= 2 ? 2 : 1;
     const link* spec = specOf(i);
@@ -162,7 +162,9 @@ value* elementByVariable(value* a, value* i, bool isArray, int kind)
         const link* old = specOf(a);
         memmap* map = old != nullptr ? old->map : nullptr;
         const int sclass = old != nullptr ? old->sclass : SC_DEFAULT;
+        symbol* sym = a->sym;
         r = makePointer(a, 1);
+        r->sym = sym;
         link* spec = getSpec(elementType);
         if (spec != nullptr && spec->lclass == SPECIFIER) {
             spec->map = map;

@@ -59,6 +59,17 @@ value* firstResult(value* v, int flagsFrom)
     return t0;
 }
 
+// A signed field of `bits` bits (below 8), masked into A, becomes the
+// signed byte it stands for: (x xor s) - s with s its sign bit.
+void signExtendField(const link* spec, int bits)
+{
+    if (spec == nullptr || (spec->sflags & isunsigned) != 0 || bits <= 0 || bits >= 8)
+        return;
+    const int sign = 1 << (bits - 1);
+    emit(OP_XRL, regA, byteText(sign));
+    emit(OP_ADD, regA, byteText(0x100 - sign));
+}
+
 // A bit-field of width w at bit o read through `reg`: the field shifted
 // down and masked; a field of 9 to 16 bits (always at bit 0) in exactly
 // its bytes, the last one masked.
@@ -76,6 +87,7 @@ value* loadBitfieldIndirect(char space, value* v, const char* reg)
         for (int k = 0; k < offset; ++k)
             emit(OP_RR, regA);
         emit(OP_ANL, regA, byteText(0xFF >> (8 - width)));
+        signExtendField(spec, width);
         emit(OP_MOV, t, regA);
         return first;
     }
@@ -91,6 +103,7 @@ value* loadBitfieldIndirect(char space, value* v, const char* reg)
     }
     if (remaining < 8)
         emit(OP_ANL, regA, byteText(0xFF >> (8 - remaining)));
+    signExtendField(spec, remaining);
     emit(OP_MOV, t, regA);
     return first;
 }
@@ -153,6 +166,7 @@ void extractField(value* t, const link* spec)
     for (int k = 0; last == t && k < offset; ++k)
         emit(OP_RR, regA);
     emit(OP_ANL, regA, byteText(0xFF >> (8 - rest)));
+    signExtendField(spec, rest);
     emit(OP_MOV, last, regA);
 }
 

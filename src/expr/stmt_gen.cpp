@@ -60,7 +60,7 @@ void loadResult(link* result, value* v)
         v = genCast(result, v);
     else if (c == 0)
         report(61);
-    if (!isDirect(v))
+    if (!isDirectValue(v))
         v = prepareOperand(v);
     const int n = isVoidSpecifier(v->type) ? 0 : valueSize(v);
     value* const targets[] = {regDPL, regDPH, regB};

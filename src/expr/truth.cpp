@@ -63,7 +63,7 @@ value* readyOperand(value* v)
         return pointerConstant(v);
     if (isBitValue(v))
         return bitAsByte(v);
-    if (!isDirect(v))
+    if (!isDirectValue(v))
         return prepareOperand(v);
     return v;
 }

@@ -299,7 +299,7 @@ link* keywordSpecifier(int token)
     case SHORT: break;   // clears islong of its own link only
     case INT: spec->noun = NOUN_INT; spec->sflags |= hasnoun; break;
     case LONG: spec->sflags |= islong; break;
-    case SIGNED: break;  // clears isunsigned of its own link only
+    case SIGNED: spec->sflags |= issigned; break;  // clears isunsigned of its own link only
     case UNSIGNED: spec->sflags |= isunsigned; break;
     case VOID: spec->noun = NOUN_VOID; break;
     case CONST: spec->sclass = SC_CONST; break;

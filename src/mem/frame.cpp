@@ -196,7 +196,9 @@ void allocParams(value* list)
             checkDeclaration(s);
             sspec = s->etype;
         }
-        const int size = typeSize(p->type);
+        // The symbol's type is the checked one (a pointer to a function
+        // is a code pointer there), and callers pass that many bytes.
+        const int size = typeSize(s != nullptr ? s->type : p->type);
         if (!overlay) {
             memmap* map = optExternalStack ? xstackMap : istackMap;
             int& offset = optExternalStack ? xstackOffset : istackOffset;

@@ -72,6 +72,9 @@ constexpr int islib = 0x100;      // "_lib", carried along only
 // NOUN_INT always names its type.  `mergeSpec` keeps the left noun (and
 // its `v`) when the right link names none.
 constexpr int hasnoun = 0x200;
+// The "signed" keyword was written: a bit-field declared so keeps its
+// sign (a plain one holds an unsigned value).
+constexpr int issigned = 0x400;
 
 // One element of a type chain.
 struct link {

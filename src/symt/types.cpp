@@ -279,7 +279,8 @@ int layoutStruct(int keyword, structdef* sd)
                 addToChain(m, 0, spec);
             }
             spec->noun = NOUN_BIT;
-            spec->sflags |= isunsigned;
+            if ((spec->sflags & issigned) == 0)
+                spec->sflags |= isunsigned;
             spec->bitwidth = m->width;
             if (8 - bitsUsed < m->width) {
                 m->offset = heldInRange(bytes + 1);

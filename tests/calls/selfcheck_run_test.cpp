@@ -1,0 +1,176 @@
+// Self-checking programs: each check returns its own failure code, main
+// returns 0 when every check passes.  Each runs in every storage scheme.
+#include <gtest/gtest.h>
+
+#include "programs.h"
+
+namespace vantortest {
+namespace {
+
+// Recursion on the stacks, chains of non-reentrant and reentrant functions, char, int and pointer parameters and results, live temporaries.
+const char* const kCalls =
+    "int fact(int n) reentrant { if (n <= 1) return 1; return n * fact(n - 1); }\n"
+    "int fib(int n) reentrant { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+    "char twice(char c) { return c + c; }\n"
+    "int add3(int a, int b, int c) { return a + b + c; }\n"
+    "int sq(int x) { return x * x; }\n"
+    "int *pick(int *p, char i) { return p + i; }\n"
+    "data int arr[4];\n"
+    "int deep3(int z) { int l; l = z * 2; return l + 1; }\n"
+    "int deep2(int y) { int k; k = y + 100; return deep3(y) + k + y; }\n"
+    "int deep1(int x) { int j; j = x + 7; return deep2(x) + j + x; }\n"
+    "int rmix(int v) reentrant { int r; r = deep1(v); return r + 1; }\n"
+    "int nonr(int w) { int m; m = rmix(w); return m * 2; }\n"
+    "int main()\n"
+    "{\n"
+    "    int a; int b; char c;\n"
+    "    if (fact(6) != 720) return 1;\n"
+    "    if (fib(7) != 13) return 2;\n"
+    "    if (twice(21) != 42) return 3;\n"
+    "    if (twice(-3) != -6) return 4;\n"
+    "    if (add3(1, 2, 3) != 6) return 5;\n"
+    "    a = 3; b = 4;\n"
+    "    if (a + sq(b) * sq(a) != 147) return 6;\n"
+    "    arr[2] = 77;\n"
+    "    if (*pick(arr, 2) != 77) return 7;\n"
+    "    if (deep1(5) != 138) return 8;\n"
+    "    if (add3(sq(2), sq(3), add3(1, 1, 1)) != 16) return 9;\n"
+    "    if (nonr(5) != 278) return 10;\n"
+    "    c = 7;\n"
+    "    if (twice(c) + a != 17) return 11;\n"
+    "    if (a != 3 || b != 4 || c != 7) return 12;\n"
+    "    return 0;\n"
+    "}\n";
+
+// Calls through pointers in data, in xdata, in code, data and xdata tables and a structure member, with arguments.
+const char* const kPointers =
+    "int sq(int x) { return x * x; }\n"
+    "int neg(int x) { return -x; }\n"
+    "int plus(int x) reentrant { return x + 1; }\n"
+    "int (*dfp)(int);\n"
+    "xdata int (*xfp)(int);\n"
+    "code int (*ctab[2])(int) = { sq, neg };\n"
+    "data int (*dtab[2])(int);\n"
+    "xdata int (*xtab[2])(int);\n"
+    "struct ops { char k; int (*f)(int); };\n"
+    "struct ops so;\n"
+    "int apply(int (*f)(int), int v) { return f(v) + 1; }\n"
+    "int main()\n"
+    "{\n"
+    "    char i;\n"
+    "    dfp = sq;\n"
+    "    if (dfp(5) != 25) return 1;\n"
+    "    if ((*dfp)(6) != 36) return 2;\n"
+    "    xfp = neg;\n"
+    "    if (xfp(7) != -7) return 3;\n"
+    "    if (ctab[0](3) != 9) return 4;\n"
+    "    i = 1;\n"
+    "    if (ctab[i](3) != -3) return 5;\n"
+    "    dtab[0] = neg; dtab[1] = sq;\n"
+    "    if (dtab[i](4) != 16) return 6;\n"
+    "    xtab[1] = neg;\n"
+    "    if (xtab[i](4) != -4) return 7;\n"
+    "    so.f = sq;\n"
+    "    if (so.f(9) != 81) return 8;\n"
+    "    if (apply(neg, 2) != -1) return 9;\n"
+    "    if (apply(sq, 3) != 10) return 10;\n"
+    "    if (sq(2) + dfp(3) * ctab[1](2) != -14) return 11;\n"
+    "    return 0;\n"
+    "}\n";
+
+// An interrupt routine calling a function while main calls another, the request flag set in software.
+const char* const kInterrupts =
+    "sfr IE = 0xA8;\n"
+    "sbit TF0 = 0x8D;\n"
+    "data int ticks;\n"
+    "int work(int w) { int t; t = w + 1; return t; }\n"
+    "void tick() interrupt 2 { ticks = work(ticks); }\n"
+    "int other(int o) { int q; q = o * 3; TF0 = 1; return q; }\n"
+    "int main()\n"
+    "{\n"
+    "    int i; int s;\n"
+    "    s = 0;\n"
+    "    IE = 0x82;\n"
+    "    for (i = 0; i < 5; i++)\n"
+    "        s = s + other(i);\n"
+    "    IE = 0;\n"
+    "    if (ticks != 5) return 1;\n"
+    "    if (s != 30) return 2;\n"
+    "    return 0;\n"
+    "}\n";
+
+// Arrays of char, int and structures in every space by constant and variable indexes of each type; pointers to every space dereferenced, compared, moved and subtracted; members through . and ->, nested structures, bit-fields; ++ and --.
+const char* const kObjects =
+    "struct in { char a; int b; };\n"
+    "struct pt { char c; int y; struct in n; unsigned lo : 3; unsigned hi : 5; signed int w : 4; };\n"
+    "data char dc[5]; data int di[5]; data struct pt ds[3];\n"
+    "idata char ic[5]; idata int ii[5]; idata struct pt is[3];\n"
+    "xdata char xc[5]; xdata int xi[5]; xdata struct pt xs[3];\n"
+    "code char cc[5] = { 1, 2, 3, 4, 5 };\n"
+    "code int ci[3] = { 100, -200, 300 };\n"
+    "int main()\n"
+    "{\n"
+    "    char k; int j; unsigned char u;\n"
+    "    data char *dp; idata int *ip; char _xdata *xp; int _xdata *xip; char _code *cp;\n"
+    "    struct pt _xdata *sp; struct pt *np;\n"
+    "    k = 2; j = 3; u = 4;\n"
+    "    dc[k] = 10; dc[j] = 11; dc[u] = 12; dc[0] = dc[k] + dc[j];\n"
+    "    if (dc[0] != 21 || dc[4] != 12) return 1;\n"
+    "    di[k] = 1000; di[j] = -5; di[u] = di[k] + di[j];\n"
+    "    if (di[4] != 995 || di[2] != 1000) return 2;\n"
+    "    ic[k] = 20; ic[j] = 21; ii[j] = 300; ii[u] = ii[j] * 2;\n"
+    "    if (ic[2] + ic[3] != 41 || ii[4] != 600) return 3;\n"
+    "    xc[k] = 30; xc[j] = 31; xi[j] = 3000; xi[u] = xi[j] - 1;\n"
+    "    if (xc[2] + xc[3] != 61 || xi[4] != 2999) return 4;\n"
+    "    if (cc[k] != 3 || cc[u] != 5 || ci[1] != -200 || ci[k] != 300) return 5;\n"
+    "    ds[k].y = 500; ds[k].n.b = 7; ds[1].c = 9; ds[k].lo = 5; ds[k].hi = 17; ds[k].w = -3;\n"
+    "    if (ds[2].y != 500 || ds[2].n.b != 7 || ds[1].c != 9) return 6;\n"
+    "    if (ds[2].lo != 5 || ds[2].hi != 17 || ds[2].w != -3) return 7;\n"
+    "    is[j - 2].y = 600; is[1].n.a = 8; is[1].hi = 30;\n"
+    "    if (is[1].y != 600 || is[1].n.a != 8 || is[1].hi != 30 || is[1].lo != 0) return 8;\n"
+    "    xs[u - 2].y = 700; xs[2].n.b = -9; xs[2].lo = 7; xs[2].w = 5;\n"
+    "    if (xs[2].y != 700 || xs[2].n.b != -9 || xs[2].lo != 7 || xs[2].w != 5 || xs[2].hi != 0) return 9;\n"
+    "    dp = dc; dp++; *dp = 40; dp += 2;\n"
+    "    if (dc[1] != 40 || *dp != 11 || dp - dc != 3) return 10;\n"
+    "    ip = ii; ip = ip + 3;\n"
+    "    if (*ip != 300 || ip[1] != 600) return 11;\n"
+    "    xp = &xc[2]; ++xp;\n"
+    "    if (*xp != 31 || xp[-1] != 30) return 12;\n"
+    "    xip = xi + 4; xip--;\n"
+    "    if (*xip != 3000 || xip - xi != 3) return 13;\n"
+    "    cp = cc; cp += 4;\n"
+    "    if (*cp != 5 || cp[-2] != 3) return 14;\n"
+    "    if (dp < dc || !(xip > xi) || xip == xi) return 15;\n"
+    "    sp = &xs[2];\n"
+    "    sp->y++; sp->lo--; (*sp).w = sp->w + 1;\n"
+    "    if (xs[2].y != 701 || xs[2].lo != 6 || xs[2].w != 6) return 16;\n"
+    "    np = &ds[2];\n"
+    "    np->n.b += 10; np->hi = np->hi + 1;\n"
+    "    if (ds[2].n.b != 17 || ds[2].hi != 18 || ds[2].lo != 5) return 17;\n"
+    "    j = ds[2].y++; \n"
+    "    if (j != 500 || ds[2].y != 501) return 18;\n"
+    "    j = --xi[4];\n"
+    "    if (j != 2998 || xi[4] != 2998) return 19;\n"
+    "    k = xc[k]++;\n"
+    "    if (k != 30 || xc[2] != 31) return 20;\n"
+    "    j = (*np).w--;\n"
+    "    if (j != -3 || ds[2].w != -4) return 21;\n"
+    "    return 0;\n"
+    "}\n";
+
+void runEverywhere(const char* source)
+{
+    for (const Scheme& scheme : allSchemes()) {
+        SCOPED_TRACE(scheme.what);
+        const CRun r = runProgram(source, scheme);
+        EXPECT_TRUE(returnsValue(r, 0));
+    }
+}
+
+TEST(SelfChecking, Calls) { runEverywhere(kCalls); }
+TEST(SelfChecking, CallsThroughPointers) { runEverywhere(kPointers); }
+TEST(SelfChecking, InterruptRoutineCallsBesideMain) { runEverywhere(kInterrupts); }
+TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
+
+} // namespace
+} // namespace vantortest
