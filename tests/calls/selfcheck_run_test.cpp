@@ -158,6 +158,55 @@ const char* const kObjects =
     "    return 0;\n"
     "}\n";
 
+// Generic pointers into external, direct, indirect data and code:
+// indexed, dereferenced, moved and changed with ++, members and bit-fields
+// through them, and a generic parameter walked over three spaces.
+const char* const kGeneric =
+    "struct pt { char c; int y; unsigned lo : 3; unsigned hi : 5; };\n"
+    "xdata char xc[4]; data int di[3]; idata char ic[3]; code char cc[3] = { 7, 8, 9 };\n"
+    "xdata struct pt xs; data struct pt ds;\n"
+    "char sum(char _generic *p, char n) { char s; s = 0; while (n) { s += *p; p++; n--; } return s; }\n"
+    "int main()\n"
+    "{\n"
+    "    char _generic *gp; int _generic *ip; struct pt _generic *sp; char k;\n"
+    "    gp = xc; gp[1] = 5; *gp = 3; (*gp)++; gp[2]++;\n"
+    "    if (xc[0] != 4 || xc[1] != 5 || xc[2] != 1) return 1;\n"
+    "    ip = di; ip[2] = 300; (*ip)--; ++ip; *ip = 7;\n"
+    "    if (di[0] != -1 || di[1] != 7 || di[2] != 300) return 2;\n"
+    "    gp = ic; k = 2; gp[k] = 9; gp++; *gp = 4;\n"
+    "    if (ic[2] != 9 || ic[1] != 4) return 3;\n"
+    "    gp = cc;\n"
+    "    if (gp[1] != 8 || *gp != 7) return 4;\n"
+    "    sp = &xs; sp->y = 700; sp->hi = 20; sp->lo = 3; sp->hi++; (*sp).c = 1;\n"
+    "    if (xs.y != 700 || xs.hi != 21 || xs.lo != 3 || xs.c != 1) return 5;\n"
+    "    sp = &ds; sp->y = -5; sp->lo = 6; sp->lo--;\n"
+    "    if (ds.y != -5 || ds.lo != 5 || sp->lo != 5 || sp->y != -5) return 6;\n"
+    "    if (sum(cc, 3) != 24) return 7;\n"
+    "    if (sum(xc, 2) != 9) return 8;\n"
+    "    if (sum(ic, 3) != 13) return 9;\n"
+    "    return 0;\n"
+    "}\n";
+
+// Addresses of a reentrant function's own stacked objects (a local, array
+// elements by constant and variable index, a member) passed as generic
+// pointers.
+const char* const kStackedAddresses =
+    "struct pt { char c; int y; };\n"
+    "void set(int _generic *p, int v) { *p = v; }\n"
+    "int f(int n) reentrant\n"
+    "{\n"
+    "    int a; int b[3]; struct pt s; int _generic *p; char i;\n"
+    "    p = &a; *p = n; \n"
+    "    set(&b[1], 11); i = 2; set(&b[i], 12); b[0] = 10;\n"
+    "    s.y = 0; set(&s.y, 13);\n"
+    "    if (a != n) return 1;\n"
+    "    if (b[0] + b[1] + b[2] != 33) return 2;\n"
+    "    if (s.y != 13) return 3;\n"
+    "    if (n > 0) return f(n - 1);\n"
+    "    return 0;\n"
+    "}\n"
+    "int main() { return f(0); }\n";
+
 void runEverywhere(const char* source)
 {
     for (const Scheme& scheme : allSchemes()) {
@@ -171,6 +220,8 @@ TEST(SelfChecking, Calls) { runEverywhere(kCalls); }
 TEST(SelfChecking, CallsThroughPointers) { runEverywhere(kPointers); }
 TEST(SelfChecking, InterruptRoutineCallsBesideMain) { runEverywhere(kInterrupts); }
 TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
+TEST(SelfChecking, GenericPointers) { runEverywhere(kGeneric); }
+TEST(SelfChecking, AddressesOfStackedObjects) { runEverywhere(kStackedAddresses); }
 
 } // namespace
 } // namespace vantortest
