@@ -164,6 +164,8 @@ value* genCompoundAssign(int kind, expr* left, expr* right)
         r = prepareOperand(r);
     markSaved(r);
     value* d = genExpr(left);
+    if (r != nullptr && (r->flags & isspilled) != 0)
+        r = unspill(r);
     if (d == nullptr || r == nullptr) {
         freeValueList(r);
         return d;

@@ -2,6 +2,7 @@
 // operands in a fixed order and handed to its operator; statement nodes
 // go to genStatement; value leaves are resolved against the symbol table.
 #include "driver/diag.h"
+#include "expr/access.h"
 #include "expr/expr.h"
 #include "expr/operand.h"
 #include "front/tokens.h"
@@ -66,6 +67,10 @@ value* generate(expr* n)
         if (kind != '.' && kind != PTR_OP && kind != STRING_CAT)
             right = finishOperand(right);
         left = genExpr(n->left);
+        // A right operand pushed while the left one was generated comes
+        // back now, before the operator reads its type or its bytes.
+        if (right != nullptr && (right->flags & isspilled) != 0)
+            right = unspill(right);
     }
     const bool unary = n->right == nullptr;
     switch (kind) {

@@ -4,6 +4,8 @@
 // element size.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "run_cases.h"
 
 namespace vantor {
@@ -172,6 +174,73 @@ TEST(ArithRun, MultiplyDivideAndRemainderOnLocals)
             {"int", "u / 3", 83},
             {"int", "u % s", 4},
             {"int", "b * b * b", -27},
+        };
+        runChecks(p);
+    }
+}
+
+// Expressions that need most temporaries, calls that keep the live ones,
+// overlaid and stacked parameters.
+TEST(ArithRun, DeepExpressionsAndCalls)
+{
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.globals = std::string(kGlobals) +
+                    "int f(int p, char q) { int t; t = p * q; return t - q; }\n"
+                    "int g(int p) reentrant { return p / 3 + p % 3; }\n";
+        p.setup = kSetup;
+        p.checks = {
+            {"int", "((di + 1) * (xi - 2)) + ((ii + 3) * (dc - 4))", 29765 + 32753 - 65536},
+            {"int", "(di + xi) * ((ii + dc) * ((xc + duc) * (xuc + di)))", 11680},
+            {"int", "(di - 5) / (xc + 6)", 7},
+            {"int", "(di + xi + ii) % (duc - xuc)", 9},
+            {"int", "f(300, -3)", -897},
+            {"int", "f(di, dc) + f(xi, 2) * 3", -1011},
+            {"int", "f(-7, 100)", -800},
+            {"int", "di - g(11)", 1000 - 5},
+            {"int", "g(xi) - g(-di)", 10922 + 1 - (-333 - 1)},
+        };
+        runChecks(p);
+    }
+}
+
+// Register variables and constants in code space as operands: neither is
+// ever written by an operator.
+TEST(ArithRun, RegisterVariablesAndCodeSpaceOperands)
+{
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.globals = "code int ci = 1234; code char cc = -3; code unsigned char cu = 200;\n";
+        p.locals = "    register int r; register char rc;\n";
+        p.setup = "    r = -300; rc = -7;\n";
+        p.checks = {
+            {"int", "ci + 1", 1235},
+            {"int", "ci - cc", 1237},
+            {"int", "cc * cu", -600},
+            {"int", "ci / cc", -411},
+            {"int", "cu % 7", 4},
+            {"int", "-cc", 3},
+            {"int", "cu", 200},
+            {"char", "ci", 0xD2 - 256},
+            {"int", "r + 1", -299},
+            {"int", "r", -300},
+            {"int", "r * rc", 2100},
+            {"int", "r / rc", 42},
+            {"int", "rc - r", 293},
+            {"int", "-r", 300},
+            {"int", "~rc", 6},
+            {"int", "r + ci", 934},
+            {"int", "r = rc", -7},
+            {"int", "r", -7},
+            {"int", "r += 10", 3},
+            {"int", "rc &= 0x70", 0x70},
+            {"int", "rc", 0x70},
         };
         runChecks(p);
     }
