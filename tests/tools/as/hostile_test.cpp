@@ -133,6 +133,22 @@ TEST_P(Hostile, RefusedWithoutHarm) {
 INSTANTIATE_TEST_SUITE_P(Table, Hostile, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
+// Nesting far beyond the bound, as generated input has it, is one error at
+// its line instead of the end of the stack.
+TEST(HostileDepth, DeepExpressionsAreOneErrorAtTheirLine) {
+  std::string sum = "1";
+  for (int k = 1; k < 25000; ++k) sum += "+1";
+  const std::string lines[] = {
+      "\tMOV A,#" + std::string(20000, '(') + "1" + std::string(20000, ')') + "\n",
+      "\tMOV A,#" + sum + "\n",
+      "\tMOV A,#" + std::string(20000, '-') + "1\n",
+  };
+  for (const std::string& line : lines) {
+    auto p = astest::assembleText("\tnop\n" + line + "\tEND\n");
+    EXPECT_EQ(astest::diagText(*p), "main.a51(2): error: expression nested too deeply (more than 200 levels)\n");
+  }
+}
+
 // A symbol name longer than any buffer keeps its whole name and its own
 // line in the symbol table.
 TEST(HostileListing, LongSymbolNameKeepsItsLine) {
