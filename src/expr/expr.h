@@ -185,6 +185,19 @@ value* genIncDec(int postfix, value* v, int step);
 value* prepareOperand(value* v);
 value* makePointer(value* v, int force);
 
+// ---- Addresses known to the assembler (static_address.cpp) ----
+
+// An object of static storage (or a function) and a byte offset into it;
+// `type` is what the address designates.
+struct StaticAddress {
+    const symbol* sym;
+    int offset;
+    const link* type;
+};
+// True when the tree is such an address: &object, &s.member, &a[k], an
+// array or function by name, a cast of one, one plus or minus a constant.
+bool staticAddress(expr* e, StaticAddress& a);
+
 // ---- Initial data (static_data.cpp) ----
 
 // Writes the DB lines of an object of `type` with the initializer (none:

@@ -320,6 +320,11 @@ private:
             freeValueList(joined);
             return;
         }
+        StaticAddress a{};
+        if (staticAddress(i->init.node, a)) {
+            addressPointer(t, a);
+            return;
+        }
         value* v = initExprValue(i);
         if (v == nullptr) {
             zeros(size);
@@ -362,6 +367,29 @@ private:
         freeValueList(v);
     }
 
+    // The address of a static object as the pointer's bytes: the name and
+    // offset for the assembler, and for a generic pointer the memory type
+    // of the object's space.
+    void addressPointer(link* t, const StaticAddress& a)
+    {
+        const int size = typeSize(t);
+        const memmap* map = a.sym->etype != nullptr ? a.sym->etype->map : nullptr;
+        const bool unreachable = spaceByte(map) == 2 && t->dcltype != DCL_CPOINTER && t->dcltype != DCL_GPOINTER;
+        if (!compatible(t, a.type) || unreachable)
+            report(19);
+        char name[kRnameSize + 16];
+        if (a.offset != 0)
+            std::snprintf(name, sizeof name, "%s%+d", a.sym->rname, a.offset);
+        else
+            std::snprintf(name, sizeof name, "%s", a.sym->rname);
+        if (size == 1)
+            std::fprintf(out_, "\tDB\t%s\n", name);
+        else if (size == 2)
+            std::fprintf(out_, "\tDB\tLOW(%s),HIGH(%s)\n", name, name);
+        else
+            std::fprintf(out_, "\tDB\tLOW(%s),HIGH(%s),0%02XH\n", name, name, spaceByte(map));
+    }
+
     // A pointer takes the address of an object of its target type; an
     // array stands for the address of its first element.
     static bool compatible(const link* pointer, const link* type)
@@ -385,6 +413,14 @@ private:
     // symbol, a number, or the value's own text.
     void funcPtrInit(link* t, initList* i)
     {
+        StaticAddress a{};
+        if (i != nullptr && staticAddress(i->init.node, a) && a.offset == 0
+            && a.type != nullptr && a.type->lclass == DECLARATOR && a.type->dcltype == DCL_FUNCTION) {
+            if (compareTypes(t->next, a.type) == 0)
+                report(19);
+            std::fprintf(out_, "\tDB\tLOW(%s),HIGH(%s)\n", a.sym->rname, a.sym->rname);
+            return;
+        }
         value* v = i != nullptr ? initExprValue(i) : nullptr;
         char text[kValueNameSize];
         if (v == nullptr) {

@@ -75,6 +75,13 @@ TEST_F(StaticData, LinesOfEachKindOfInitializer)
          "_t:\tDS\t0002\n_p:\n\tDB\tLOW(_t),HIGH(_t),002H\n"},
         {"a generic null pointer is three zero bytes", "code char _generic *p = 0;",
          "_p:\n\tDB\tLOW(00000H),HIGH(00000H)\n\tDB\t0\n"},
+        {"the address of a variable, a member, an element, and an array plus a constant",
+         "int x; struct { char a; int b[3]; } s; int a[4];\n"
+         "code int _generic *p[4] = {&x, &s.b[1], &a[2], a + 3};",
+         "_p:\n\tDB\tLOW(_x),HIGH(_x),000H\n\tDB\tLOW(_s+3),HIGH(_s+3),000H\n"
+         "\tDB\tLOW(_a+4),HIGH(_a+4),000H\n\tDB\tLOW(_a+6),HIGH(_a+6),000H\n"},
+        {"a one-byte pointer takes the address itself", "idata char c[2]; code char _data *p = &c[1];",
+         "_p:\n\tDB\t_c+1\n"},
         {"a code pointer to a string literal", "code char _code *p = \"hi\";", "_p:\n\tDB\tLOW(_str_0),HIGH(_str_0)\n"},
         {"a generic pointer to a string literal", "code char _generic *p = \"hi\";",
          "_p:\n\tDB\tLOW(_str_0),HIGH(_str_0),002H\n"},

@@ -204,6 +204,16 @@ code int want[3] = {11, 22, 33};
 code struct { unsigned a:3, b:5; int v; } bf = {5, 17, -2};
 data union { int i; char c[3]; } un = {0x1234};
 int part[5] = {1, 2};
+xdata int xv = 9;
+idata char ic = 3;
+int _generic *ga = &part[1];
+int _generic *gb = part + 4;
+int _xdata *xa = &xv;
+char _data *da = &ic;
+struct { char a; int b[3]; } sm = {1, {2, 3, 4}};
+int _generic *gm = &sm.b[2];
+char _generic *gc = (char _generic *)&sm;
+code int (*fa)(void) = &f2;
 struct { char a; int b[2]; } nest[2] = {{1, {2, 3}}, {4}};
 bit flag = 1;
 int counter(void) { static int c = 5; static char s[2] = {9, 8}; c++; s[0]++; return c + s[0]; }
@@ -230,6 +240,7 @@ int main()
     if (part[0] != 1 || part[1] != 2 || part[4] != 0) return 12;
     if (nest[0].b[1] != 3 || nest[1].a != 4 || nest[1].b[0] != 0) return 13;
     if (!flag) return 14;
+    if (*ga != 2 || *gb != 0 || *xa != 9 || *da != 3 || *gm != 4 || *gc != 1 || fa() != 22) return 16;
     if (counter() != 16 || counter() != 18) return 15;
     return 0;
 }
@@ -247,6 +258,13 @@ int main()
             EXPECT_TRUE(vantortest::returnsValue(vantortest::runC(vantortest::defaultToolchain(), program), 0));
         }
     }
+    // The data lines read the same with the independent assembler.
+    CProgram program;
+    program.source = source;
+    program.stopAt = StopAt::MainReturn;
+    vantortest::Toolchain tools = vantortest::defaultToolchain();
+    tools.assembler = vantortest::Assembler::Mcu8051ide;
+    EXPECT_TRUE(vantortest::returnsValue(vantortest::runC(tools, program), 0));
 }
 
 } // namespace
