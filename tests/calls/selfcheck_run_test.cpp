@@ -207,6 +207,37 @@ const char* const kStackedAddresses =
     "}\n"
     "int main() { return f(0); }\n";
 
+// Stacked arguments of exactly their parameters' sizes: a literal 0 for a
+// one-byte pointer, chars beside ints and a two-byte pointer, repeated
+// calls (the stack pointer comes back each time).
+const char* const kArgumentSizes =
+    "char pick(char *p, char c) reentrant { if (p == 0) return c; return 0; }\n"
+    "int mix(char a, int b, char _xdata *q, char d) reentrant { return a + b + d + (q == 0); }\n"
+    "char chain(char c, char n) reentrant { if (n == 0) return c; return chain(c + 1, n - 1); }\n"
+    "int main()\n"
+    "{\n"
+    "    char i;\n"
+    "    for (i = 0; i < 3; i++)\n"
+    "        if (pick(0, 'x') != 'x') return 1;\n"
+    "    if (mix(1, 1000, 0, 2) != 1004) return 2;\n"
+    "    if (chain('a', 5) != 'f') return 3;\n"
+    "    return 0;\n"
+    "}\n";
+
+// Ten functions in three chains of non-reentrant calls, each function
+// with parameters and a local that must survive its callee.
+const char* const kThreeChains =
+    "int a3(int p, int q) { int l; l = p * q; return l; }\n"
+    "int a2(int p, int q) { int l; l = a3(p + 1, q); return l + q; }\n"
+    "int a1(int p, int q) { int l; l = a2(p + 1, q); return l + q; }\n"
+    "int b3(int p, int q) { int l; l = p * q; return l; }\n"
+    "int b2(int p, int q) { int l; l = b3(p + 1, q); return l + q; }\n"
+    "int b1(int p, int q) { int l; l = b2(p + 1, q); return l + q; }\n"
+    "int c3(int p, int q) { int l; l = p * q; return l; }\n"
+    "int c2(int p, int q) { int l; l = c3(p + 1, q); return l + q; }\n"
+    "int c1(int p, int q) { int l; l = c2(p + 1, q); return l + q; }\n"
+    "int main() { int r; r = a1(1, 2) + b1(3, 4) + c1(5, 6); return r != 92; }\n";
+
 void runEverywhere(const char* source)
 {
     for (const Scheme& scheme : allSchemes()) {
@@ -221,6 +252,8 @@ TEST(SelfChecking, CallsThroughPointers) { runEverywhere(kPointers); }
 TEST(SelfChecking, InterruptRoutineCallsBesideMain) { runEverywhere(kInterrupts); }
 TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
 TEST(SelfChecking, GenericPointers) { runEverywhere(kGeneric); }
+TEST(SelfChecking, TenFunctionsInThreeChains) { runEverywhere(kThreeChains); }
+TEST(SelfChecking, StackedArgumentsHaveTheirParametersSizes) { runEverywhere(kArgumentSizes); }
 TEST(SelfChecking, AddressesOfStackedObjects) { runEverywhere(kStackedAddresses); }
 
 } // namespace
