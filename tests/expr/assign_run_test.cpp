@@ -195,6 +195,31 @@ TEST(AssignRun, DestinationsWithSideEffectsAndFunctionValues)
     runChecks(p);
 }
 
+// Bits as arguments and results: 0 or 1, never the byte at the bit's
+// number.
+TEST(AssignRun, BitsPassedAndReturned)
+{
+    CheckProgram p;
+    p.globals = "bit b1; bit b0; bit bb; int big;\n"
+                "int widen(char c) { return c + 1; }\n"
+                "char keep(char x) { return x; }\n"
+                "char flag(void) { return b1; }\n"
+                "int twice(int v) reentrant { return v + v; }\n";
+    p.setup = "    b1 = 1; b0 = 0; big = 256;\n";
+    p.checks = {
+        {"int", "widen(b1)", 2},
+        {"int", "widen(b0)", 1},
+        {"int", "keep(b1)", 1},
+        {"int", "keep(b0)", 0},
+        {"int", "keep(big)", 0},
+        {"int", "flag()", 1},
+        {"int", "twice(b1)", 2},
+        {"int", "bb = big", 1},
+        {"int", "keep(bb)", 1},
+    };
+    runChecks(p);
+}
+
 // Locals in overlay cells or registers, and on the internal (-a) and
 // external (-mL -a) stack.
 TEST(AssignRun, LocalsOfEveryStorageScheme)
