@@ -214,6 +214,9 @@ extern int strCount;
 int addString(std::string_view text);
 // The bytes a literal's text stands for, its escape sequences decoded.
 std::string decodeText(std::string_view text);
+// The bytes as a literal's text again, every escape complete in itself
+// (three octal digits), so that texts can be joined.
+std::string encodeText(std::string_view bytes);
 // DB lines of at most 60 bytes: printable runs quoted, every other byte
 // (quotes and backslashes too) as a number.  Nothing for no bytes.
 void printBytes(std::FILE* out, std::string_view bytes);

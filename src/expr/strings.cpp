@@ -76,6 +76,26 @@ std::string decodeText(std::string_view text)
     return bytes;
 }
 
+std::string encodeText(std::string_view bytes)
+{
+    std::string text;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '"') {
+            text += '\\';
+            text += ch;
+        } else if (c >= 0x20 && c <= 0x7E) {
+            text += ch;
+        } else {
+            // Three octal digits: a digit after it is never taken in.
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\%03o", c);
+            text += escape;
+        }
+    }
+    return text;
+}
+
 void printBytes(std::FILE* out, std::string_view bytes)
 {
     for (std::size_t start = 0; start < bytes.size(); start += kBytesPerLine) {

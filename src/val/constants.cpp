@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/diag.h"
+#include "expr/expr.h"
 #include "symt/symt.h"
 #include "val/val.h"
 
@@ -199,28 +200,27 @@ value* charConstant(std::string_view text)
     return v;
 }
 
+// A literal is an array of its bytes and the terminating zero.
 value* stringConstant(std::string_view text)
 {
     const int length = static_cast<int>(text.size());
     char* copy = textStore.take(length + 1);
     copyStringText(copy, text);
-    return newStringLiteral(length, copy);
+    return newStringLiteral(static_cast<int>(decodeText(copy).size()) + 1, copy);
 }
 
+// Each literal's escapes are decoded on their own ("\\x4" "1" is 04H and
+// '1', not 'A'): the joined text is made of both texts' bytes, written
+// back with escapes that end where they are.
 value* concatStrings(value* a, value* b)
 {
-    const int nelem = typeSize(a != nullptr ? a->type : nullptr) + typeSize(b != nullptr ? b->type : nullptr);
-    const char* textA = textOf(a);
-    const char* textB = textOf(b);
-    // A literal's text is shorter than its size; the buffer is still sized
-    // by the texts themselves so that no retyped operand can overrun it.
-    const int room = std::max<int>(nelem, static_cast<int>(std::strlen(textA) + std::strlen(textB)));
-    char* text = textStore.take(room + 1);
-    const int first = copyStringText(text, textA);
-    copyStringText(text + first, textB);
+    const std::string bytes = decodeText(textOf(a)) + decodeText(textOf(b));
+    const std::string joined = encodeText(bytes);
+    char* text = textStore.take(static_cast<int>(joined.size()) + 1);
+    std::memcpy(text, joined.c_str(), joined.size() + 1);
     freeValueList(a);
     freeValueList(b);
-    return newStringLiteral(nelem, text);
+    return newStringLiteral(static_cast<int>(bytes.size()) + 1, text);
 }
 
 int constValue(const value* v)

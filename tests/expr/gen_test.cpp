@@ -62,7 +62,7 @@ TEST_F(ConstantExpressions, EveryOperatorFolds)
         {"sizeof 1", [] { return newNode(SIZEOF, nullptr, num("1")); }, 2},
         {"sizeof 10L", [] { return newNode(SIZEOF, nullptr, num("10L")); }, 4},
         {"sizeof 'c'", [] { return newNode(SIZEOF, nullptr, ch("'c'")); }, 1},
-        {"sizeof \"abc\"", [] { return newNode(SIZEOF, nullptr, str("\"abc\"")); }, 5},
+        {"sizeof \"abc\": three bytes and the zero", [] { return newNode(SIZEOF, nullptr, str("\"abc\"")); }, 4},
         {"sizeof(int[3])", [] { return sizeofNode(chain({dcl(DCL_ARRAY, 3), spec(NOUN_INT)})); }, 6},
         {"(char)300", [] { return op(CAST, newExpr(EX_TYPE, spec(NOUN_CHAR)), num("300")); }, 44},
     };
@@ -169,7 +169,7 @@ TEST_F(ConstantExpressions, JoinedStrings)
     value* v = genExpr(markUsed(tree));
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->type->dcltype, DCL_ARRAY);
-    EXPECT_EQ(v->type->nelem, 4 + 3 + 4);
+    EXPECT_EQ(v->type->nelem, 6);   // five bytes and the zero
     EXPECT_STREQ(v->etype->v.v_text, "abcde");
     EXPECT_EQ(v->etype->sclass, SC_LITERAL);   // still a literal: not yet in the pool
 }

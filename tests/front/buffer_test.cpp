@@ -32,7 +32,7 @@ TEST_F(ScannerTest, ALiteralAlmostAsLongAsTheBufferFits)
     start("x \"" + body + "\" y");
     EXPECT_EQ(scanToken(), IDENTIFIER);
     ASSERT_EQ(scanToken(), STRING_LITERAL);
-    EXPECT_EQ(semanticValue.val->type->nelem, 16002);
+    EXPECT_EQ(semanticValue.val->type->nelem, 16001);
     EXPECT_EQ(std::string(semanticValue.val->etype->v.v_text), body);
     EXPECT_EQ(scanToken(), IDENTIFIER);
     EXPECT_EQ(scanToken(), 0);

@@ -133,7 +133,7 @@ TEST_F(ScannerTest, StringLiteralCarriesAStringValueAndMayHoldANewline)
     const value* v = semanticValue.val;
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->type->dcltype, DCL_ARRAY);
-    EXPECT_EQ(v->type->nelem, 7);
+    EXPECT_EQ(v->type->nelem, 6);   // five bytes and the zero
     EXPECT_STREQ(v->etype->v.v_text, "ab\ncd");
     // The newline inside the literal ends line 1 for the tracker.
     EXPECT_EQ(lineNumber, 2);

@@ -186,6 +186,7 @@ TEST(InitialisedData, SelfCheckingProgram)
     const std::string source = R"(code char esc[] = "\a\b\f\n\r\t\v\\\'\"\?\101\x42\0z";
 code unsigned char escWant[] = {7, 8, 12, 10, 13, 9, 11, 92, 39, 34, 63, 65, 66, 0, 122, 0};
 code char joined[] = "ab" "cd" "";
+code char hx[] = "\x4" "1" "\0" "2";
 char _code *cp = "hello" " world";
 char _generic *gp = "gen";
 xdata char xbuf[4] = {1, 2, 3};
@@ -240,6 +241,8 @@ int main()
     if (part[0] != 1 || part[1] != 2 || part[4] != 0) return 12;
     if (nest[0].b[1] != 3 || nest[1].a != 4 || nest[1].b[0] != 0) return 13;
     if (!flag) return 14;
+    if (sizeof("abc") != 4 || sizeof("a\n") != 3 || sizeof(hx) != 5 || hx[0] != 4 || hx[1] != '1' || hx[2] != 0
+        || hx[3] != '2') return 17;
     if (*ga != 2 || *gb != 0 || *xa != 9 || *da != 3 || *gm != 4 || *gc != 1 || fa() != 22) return 16;
     if (counter() != 16 || counter() != 18) return 15;
     return 0;

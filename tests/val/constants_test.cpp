@@ -89,7 +89,7 @@ TEST_F(Constants, StringLiterals)
     ASSERT_NE(abc->type, nullptr);
     EXPECT_EQ(abc->type->lclass, DECLARATOR);
     EXPECT_EQ(abc->type->dcltype, DCL_ARRAY);
-    EXPECT_EQ(abc->type->nelem, 5);
+    EXPECT_EQ(abc->type->nelem, 4);   // three bytes and the zero
     EXPECT_EQ(abc->etype, abc->type->next);
     EXPECT_EQ(abc->etype->noun, NOUN_CHAR);
     EXPECT_EQ(abc->etype->sclass, SC_LITERAL);
@@ -99,15 +99,19 @@ TEST_F(Constants, StringLiterals)
     // An escaped quote keeps its backslash; other escapes stay as written.
     value* quoted = stringConstant("\"a\\\"b\\n\"");
     EXPECT_STREQ(quoted->etype->v.v_text, "a\\\"b\\n");
-    EXPECT_EQ(quoted->type->nelem, 8);
+    EXPECT_EQ(quoted->type->nelem, 5);   // a, ", b, newline, zero
 
     value* joined = concatStrings(stringConstant("\"abc\""), stringConstant("\"defg\""));
-    EXPECT_EQ(joined->type->nelem, 11);
+    EXPECT_EQ(joined->type->nelem, 8);
     EXPECT_STREQ(joined->etype->v.v_text, "abcdefg");
     EXPECT_EQ(joined->etype->sclass, SC_LITERAL);
     value* three = concatStrings(joined, stringConstant("\"\\\"\""));
     EXPECT_STREQ(three->etype->v.v_text, "abcdefg\\\"");
-    EXPECT_EQ(three->type->nelem, 15);
+    EXPECT_EQ(three->type->nelem, 9);
+    // Each literal's escapes end with it: "\x4" "1" is 04H and '1'.
+    value* hex = concatStrings(stringConstant("\"\\x4\""), stringConstant("\"1\""));
+    EXPECT_STREQ(hex->etype->v.v_text, "\\0041");
+    EXPECT_EQ(hex->type->nelem, 3);
 }
 
 TEST_F(Constants, JoiningReleasesItsParts)
