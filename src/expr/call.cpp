@@ -286,6 +286,16 @@ void indirectCell(const Callee& c, const value* p, char* cell, int size)
         formatName(cell, size, "(%s + %d)", kIndirectArgs, offset);
 }
 
+// The cell an argument goes to: the parameter's own, or for a call
+// through a pointer its place in the argument area.
+void cellOf(const Callee& c, const value* p, char* cell, int size)
+{
+    if (c.indirect)
+        indirectCell(c, p, cell, size);
+    else
+        copyName(cell, size, p->name);
+}
+
 int deliver(const Callee& c, const value* p, value* a)
 {
     bool exact = false;
@@ -295,12 +305,10 @@ int deliver(const Callee& c, const value* p, value* a)
     int pushed = 0;
     if (c.stacked) {
         pushed = pushArg(p, a);
-    } else if (c.indirect) {
-        char cell[kValueNameSize];
-        indirectCell(c, p, cell, kValueNameSize);
-        storeToCell(p, cell, a);
     } else {
-        storeToCell(p, p->name, a);
+        char cell[kValueNameSize];
+        cellOf(c, p, cell, kValueNameSize);
+        storeToCell(p, cell, a);
     }
     if (exact)
         endExactCode();
@@ -308,10 +316,45 @@ int deliver(const Callee& c, const value* p, value* a)
     return pushed;
 }
 
+// An argument that contains calls waits on the machine stack, converted
+// and with exactly its parameter's bytes, while the other arguments that
+// contain calls are evaluated: the callees called there may have cells
+// where this call's arguments go.
+void holdOnStack(const Callee& c, const value* p, value* a)
+{
+    bool exact = false;
+    a = checkArgType(c.sym, p, a, exact);
+    if (a == nullptr)
+        return;
+    const int size = typeSize(paramType(p)) > 0 ? typeSize(paramType(p)) : 1;
+    for (int k = 0; k < size; ++k)
+        pushByte(a, p, k);
+    if (exact)
+        endExactCode();
+    freeValueList(a);
+}
+
+// The held argument's bytes popped into its cell, last byte first.
+void popToCell(const Callee& c, const value* p)
+{
+    char cell[kValueNameSize];
+    cellOf(c, p, cell, kValueNameSize);
+    const int size = typeSize(paramType(p)) > 0 ? typeSize(paramType(p)) : 1;
+    for (int k = size - 1; k >= 0; --k) {
+        if ((overlayMap->flags & fmap) != 0) {
+            emit(OP_POP, regA);
+            emit(OP_MOV, regDPTR, textf("#%s+%d", cell, k));
+            emit(OP_MOVX, textValue("@DPTR"), regA);
+        } else {
+            emit(OP_POP, k == 0 ? textValue(cell) : textf("%s+%d", cell, k));
+        }
+    }
+}
+
 // Pairs the arguments with the parameters from the end and passes them,
-// last first.  Arguments that contain calls are evaluated before anything
-// is stored or pushed for this call: the callees called inside them may
-// share cells with this callee.  Returns the bytes pushed.
+// last first.  For cells, the arguments that contain calls are evaluated
+// first, each waiting on the stack, and only then is anything stored for
+// this call.  Returns the bytes pushed as stacked arguments.
 int passArgs(const Callee& c, expr* t)
 {
     expr* args[kMaxArgs];
@@ -322,26 +365,28 @@ int passArgs(const Callee& c, expr* t)
     for (const value* p = c.params; p != nullptr && paramCount < kMaxArgs; p = p->next)
         params[paramCount++] = p;
     const int pairs = argCount < paramCount ? argCount : paramCount;
-    value* early[kMaxArgs] = {};
-    for (int k = 0; k < pairs; ++k) {
-        expr* node = args[argCount - 1 - k];
-        if (containsCall(node)) {
-            early[k] = evaluateArg(node);
-            markSaved(early[k]);
+    bool held[kMaxArgs] = {};
+    if (!c.stacked) {
+        for (int k = 0; k < pairs; ++k) {
+            expr* node = args[argCount - 1 - k];
+            if (!containsCall(node))
+                continue;
+            holdOnStack(c, params[paramCount - 1 - k], evaluateArg(node));
+            held[k] = true;
+        }
+        for (int k = pairs - 1; k >= 0; --k) {
+            if (held[k])
+                popToCell(c, params[paramCount - 1 - k]);
         }
     }
     int pushed = 0;
     for (int k = 0; k < pairs; ++k) {
-        expr* node = args[argCount - 1 - k];
-        const value* p = params[paramCount - 1 - k];
-        value* a = early[k];
-        if (a != nullptr)
-            removeSaved(a);
-        else if (!containsCall(node))
-            a = evaluateArg(node);
-        if ((a != nullptr) && (a->flags & isspilled) != 0)
+        if (held[k])
+            continue;
+        value* a = evaluateArg(args[argCount - 1 - k]);
+        if (a != nullptr && (a->flags & isspilled) != 0)
             a = prepareOperand(a);
-        pushed += deliver(c, p, a);
+        pushed += deliver(c, params[paramCount - 1 - k], a);
     }
     return pushed;
 }

@@ -238,6 +238,58 @@ const char* const kThreeChains =
     "int c1(int p, int q) { int l; l = c2(p + 1, q); return l + q; }\n"
     "int main() { int r; r = a1(1, 2) + b1(3, 4) + c1(5, 6); return r != 92; }\n";
 
+// Calls in index expressions, pointer results with '->', a register
+// variable across calls, calls through pointers as arguments of calls
+// through pointers, four arguments that all contain calls, live
+// temporaries around calls.
+const char* const kCallsInExpressions =
+    "struct pt { char c; int y; };\n"
+    "data struct pt sa[4];\n"
+    "data int arr[5];\n"
+    "int (*fp)(int);\n"
+    "int (*gp)(int);\n"
+    "int twice(int x) { return x + x; }\n"
+    "int inc(int x) { int t; t = x + 1; return t; }\n"
+    "struct pt *getp(char i) { return &sa[i]; }\n"
+    "int sum4(int a, int b, int c, int d) { return a + b + c + d; }\n"
+    "int hold() { register int r; r = 5; inc(7); twice(9); return r; }\n"
+    "int main()\n"
+    "{\n"
+    "    int a; int b; int c; int d; char i; int *p; struct pt *q;\n"
+    "    a = 1; b = 2; c = 3; d = 4;\n"
+    "    if ((a + b) * (c + d) + inc(a) * (d + twice(c)) != 21 + 2 * 10) return 1;\n"
+    "    arr[inc(1)] = twice(3);\n"
+    "    if (arr[2] != 6) return 2;\n"
+    "    getp(2)->y = 77;\n"
+    "    if (sa[2].y != 77 || getp(2)->y != 77) return 3;\n"
+    "    q = sa; i = 3; q[i].y = 9; q[i].c = 'q';\n"
+    "    if (sa[3].y != 9 || sa[3].c != 'q') return 4;\n"
+    "    p = arr; arr[0] = 10; arr[1] = 20;\n"
+    "    if (*p++ != 10 || *p != 20) return 5;\n"
+    "    fp = twice; gp = inc;\n"
+    "    if (fp(gp(1)) != 4) return 6;\n"
+    "    if (fp(fp(fp(1))) != 8) return 7;\n"
+    "    if (hold() != 5) return 8;\n"
+    "    if (sum4(inc(1), twice(2), fp(3), gp(4)) != 2 + 4 + 6 + 5) return 9;\n"
+    "    if (sum4(a, b, c, d) + sum4(d, c, b, a) != 20) return 10;\n"
+    "    i = 1;\n"
+    "    sa[i].y = sum4(sa[2].y, inc(i), 0, 0);\n"
+    "    if (sa[1].y != 79) return 11;\n"
+    "    return 0;\n"
+    "}\n";
+
+// A value pushed when the registers ran out whose register is handed out
+// again before the value comes back (locals in external data or on a
+// stack need all six registers here).
+const char* const kSpilledOperand =
+    "int main()\n"
+    "{\n"
+    "    int a; int b; int c; int d;\n"
+    "    a = 1; b = 2; c = 3; d = 4;\n"
+    "    if ((a + b) * (c + d) + b != 23) return 3;\n"
+    "    return 0;\n"
+    "}\n";
+
 void runEverywhere(const char* source)
 {
     for (const Scheme& scheme : allSchemes()) {
@@ -252,6 +304,8 @@ TEST(SelfChecking, CallsThroughPointers) { runEverywhere(kPointers); }
 TEST(SelfChecking, InterruptRoutineCallsBesideMain) { runEverywhere(kInterrupts); }
 TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
 TEST(SelfChecking, GenericPointers) { runEverywhere(kGeneric); }
+TEST(SelfChecking, CallsInExpressions) { runEverywhere(kCallsInExpressions); }
+TEST(SelfChecking, SpilledOperandComesBackAfterItsRegisterWasReused) { runEverywhere(kSpilledOperand); }
 TEST(SelfChecking, TenFunctionsInThreeChains) { runEverywhere(kThreeChains); }
 TEST(SelfChecking, StackedArgumentsHaveTheirParametersSizes) { runEverywhere(kArgumentSizes); }
 TEST(SelfChecking, AddressesOfStackedObjects) { runEverywhere(kStackedAddresses); }
