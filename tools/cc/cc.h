@@ -4,7 +4,8 @@
 //             [--iram-size 128|256] [-v] file.c
 //
 // Runs vantor on file.c (file.A51, file.L51), vantor-as -s with the
-// run-time library on file.A51 (file.hex, file.lst, the memory summary)
+// run-time library on file.A51 (file.hex, file.lst, the memory summary,
+// followed by the compiler's deepest call chains)
 // and, with --run, vantor-sim on file.hex from reset until main returns to
 // the start-up code.  Every program is the one beside vantor-cc itself and
 // is started with an argument vector, never through a shell.
@@ -64,6 +65,11 @@ std::vector<std::string> compileCommand(const Plan& plan, const std::string& bin
 std::vector<std::string> assembleCommand(const Plan& plan, const std::string& bin, const std::string& lib);
 std::vector<std::string> simulateCommand(const Plan& plan, const std::string& bin, std::uint16_t stop,
                                          const std::string& serialOut);
+
+// The compiler's comment lines "; deepest call chain: main -> f -> g" (one
+// per root of its call graph: main and each interrupt routine), without
+// the "; ", each ending in a newline.
+std::string callChains(std::string_view assembly);
 
 // The address of the start-up code's "SJMP _Start", which runs when main
 // returns, in a vantor-as listing.

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   if (plan.compileOnly) return kExitOk;
   if (step(plan, assembleCommand(plan, bin, lib), false).status != 0)
     return stopped("assembling " + plan.assembly + " failed");
+  std::fputs(callChains(readAll(plan.assembly)).c_str(), stdout);
   if (!plan.run) return kExitOk;
   return runHex(plan, bin);
 }

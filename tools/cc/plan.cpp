@@ -121,6 +121,18 @@ std::vector<std::string> simulateCommand(const Plan& plan, const std::string& bi
           serialOut,           plan.hex};
 }
 
+std::string callChains(std::string_view assembly) {
+  constexpr std::string_view kMark = "; deepest call chain: ";
+  std::string out;
+  while (!assembly.empty()) {
+    std::size_t end = assembly.find('\n');
+    std::string_view line = assembly.substr(0, end);
+    assembly = end == std::string_view::npos ? std::string_view() : assembly.substr(end + 1);
+    if (line.starts_with(kMark)) out += std::string(line.substr(2)) + "\n";
+  }
+  return out;
+}
+
 // Listing lines of vantor-as start with the address in four hexadecimal
 // digits: "0081  80F1   164    \tSJMP\t_Start".
 std::optional<std::uint16_t> findReturnAddress(std::string_view listing) {

@@ -24,13 +24,17 @@ std::string shown(const RunResult& r) { return "status " + std::to_string(r.stat
 
 TEST(Cc, BuildsHexAndKeepsEveryFile) {
   ScratchDir dir;
-  dir.write("fw.c", "int main() { return 1; }\n");
+  dir.write("fw.c", "int g() { return 1; }\nint f() { return g(); }\nint main() { return f(); }\n");
   const RunResult r = cc(dir, {"fw.c"});
   ASSERT_EQ(r.status, 0) << shown(r);
   for (const char* file : {"fw.A51", "fw.L51", "fw.hex", "fw.lst"}) EXPECT_TRUE(dir.exists(file)) << file;
   EXPECT_NE(r.out.find("\nmemory: code "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nstack: from 08H, room 120 bytes (128-byte RAM), 248 bytes (256-byte RAM); needs "),
             std::string::npos)
+      << r.out;
+  // Three calls of 2 bytes and three frames of 1 (each function saves R1),
+  // then the compiler's call graph.
+  EXPECT_NE(r.out.find("needs 9 (main 9, interrupts 0)\ndeepest call chain: main -> f -> g\n"), std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("main returned"), std::string::npos) << "no run without --run";
 }
