@@ -46,7 +46,17 @@ value* initExprValue(initList* l)
 // initializers more than once.
 int initValue(initList* l)
 {
-    return constValue(initExprValue(l));
+    value* v = initExprValue(l);
+    const int number = constValue(v);
+    // A result in registers is no part of the tree: it is given back, or an
+    // initializer that is no constant would keep its registers for good.
+    for (const value* part = v; part != nullptr; part = part->next) {
+        if ((part->flags & istmp) != 0) {
+            freeValueList(v);
+            break;
+        }
+    }
+    return number;
 }
 
 } // namespace vantor

@@ -115,6 +115,8 @@ const HostileCase kCases[] = {
      "s.c(2): syntax error: token -> c\n", {{"s.A51", After::Present}}},
     {"EnumeratorOfAStringInABrokenHeader", {{"e.c", "void f1() enum { A = \"s\" && 3 ;\nvoid main() {}\n"}},
      {"e.c"}, 1, "e.c(1):  ERROR( 47) *** Invalid operand for '&&' or '||'\n", {{"e.A51", After::Present}}},
+    {"SbitFromAnExpressionInRegisters", {{"b.c", "int y;\nsbit L = !y;\nvoid f() { }\nvoid main() {}\n"}}, {"b.c"}, 1,
+     "b.c(2): ERROR(  3) *** Constant Expected Found Variable\n", {{"b.A51", After::Present}}},
     // A parse stopped by a full parser stack reports no missing main.
     {"ParserStackFull", {{"p.c", "void main() { int x; x = " + std::string(3000, '(') + "1" + std::string(3000, ')') + "; }\n"}},
      {"p.c"}, 1, "p.c(1): YACC stack overflow; consider increasing \"YYMAXDEPTH\": token -> (\n",
