@@ -174,6 +174,98 @@ value* convertTo(value* v, const link* type)
     return v;
 }
 
+// The registers and the type the true branch's value was left in.
+struct TrueBranch {
+    value* regs[3];   // byte 0 first
+    int count;
+    value* shape;     // a record holding a copy of the type, or none
+};
+
+TrueBranch rememberBranch(const value* rt)
+{
+    TrueBranch t{{nullptr, nullptr, nullptr}, 0, nullptr};
+    if (rt == nullptr)
+        return t;
+    for (const value* r = rt; r != nullptr && t.count < 3; r = r->next)
+        t.regs[t.count++] = const_cast<value*>(r);
+    t.shape = newValue();
+    t.shape->type = copyChain(rt->type);
+    asRegisterType(t.shape);
+    return t;
+}
+
+bool sameRegisters(const TrueBranch& t, const value* rf)
+{
+    int i = 0;
+    for (const value* r = rf; r != nullptr; r = r->next, ++i) {
+        if (i >= t.count || t.regs[i] != r)
+            return false;
+    }
+    return i == t.count;
+}
+
+// The memory-type byte of a generic pointer made from a pointer of kind
+// `kind`.
+int memoryTypeOf(int kind)
+{
+    switch (kind) {
+    case DCL_FPOINTER: return 1;
+    case DCL_CPOINTER: return 2;
+    default: return 0;
+    }
+}
+
+// On the true branch's path: its bytes moved into the false branch's
+// registers (through the stack when the two sets overlap), then extended
+// as the result type wants: a char with its sign or zeros, a pointer with
+// the generic pointer's missing bytes.
+void joinTrueBranch(const TrueBranch& t, value* rf)
+{
+    value* to[3] = {nullptr, nullptr, nullptr};
+    int n = 0;
+    for (value* r = rf; r != nullptr && n < 3; r = r->next)
+        to[n++] = r;
+    const bool pointer = t.shape->type->lclass == DECLARATOR && t.shape->type->dcltype <= DCL_GPOINTER;
+    const int copied = t.count < n ? t.count : n;
+    bool overlap = false;
+    for (int i = 0; i < t.count; ++i)
+        for (int j = 0; j < n; ++j)
+            overlap = overlap || (t.regs[i] == to[j] && i != j);
+    if (overlap) {
+        for (int i = 0; i < copied; ++i)
+            emit(OP_PUSH, t.regs[i]);
+        for (int i = copied - 1; i >= 0; --i)
+            emit(OP_POP, to[i]);
+    } else {
+        for (int i = 0; i < copied; ++i) {
+            if (t.regs[i] == to[i])
+                continue;
+            emit(OP_MOV, regA, t.regs[i]);
+            emit(OP_MOV, to[i], regA);
+        }
+    }
+    if (n <= copied)
+        return;
+    if (pointer) {
+        // A one-byte pointer's address has no high byte.
+        for (int i = copied; i < n - 1; ++i)
+            emit(OP_MOV, to[i], textValue("#0"));
+        emit(OP_MOV, to[n - 1], byteText(memoryTypeOf(t.shape->type->dcltype)));
+        return;
+    }
+    if (isUnsignedValue(t.shape)) {
+        for (int i = copied; i < n; ++i)
+            emit(OP_MOV, to[i], textValue("#0"));
+        return;
+    }
+    to[copied - 1]->flags |= nocopy;   // read again after the move
+    emit(OP_MOV, regA, to[copied - 1]);
+    emit(OP_RLC, regA);
+    emit(OP_SUBB, regA, regA);
+    for (int i = copied; i < n; ++i)
+        emit(OP_MOV, to[i], regA);
+}
+
 } // namespace
 
 value* genLogicalAndOr(expr* n)
@@ -192,6 +284,7 @@ value* genLogicalAndOr(expr* n)
         freeValueList(left);
         freeValueList(right);
     }
+    const SavedListAside aside;
     value* set = expressionLabel();
     const Jump jump = branchOn(n, set->name, true);
     if (jump == Jump::Never) {
@@ -228,6 +321,7 @@ value* genConditional(expr* cond, expr* colon)
         }
         freeValueList(c);
     }
+    const SavedListAside aside;
     value* onFalse = condLabel();
     value* join = condLabel();
     value* onTrue = condLabel();
@@ -236,36 +330,41 @@ value* genConditional(expr* cond, expr* colon)
     const bool tConst = isConstant(vt) && !typeIsPointer(vt);
     const int tNumber = tConst ? constValue(vt) : 0;
     value* rt = materialise(vt);
+    // What the true branch left, kept for its fix-up after the false
+    // branch; its registers are free while the false branch is generated
+    // (no path runs both).
+    TrueBranch t = rememberBranch(rt);
+    freeValueList(rt);
     emit(OP_LJMP, textValue(onTrue->name));
     emit(OP_LABEL, onFalse);
     value* vf = genExpr(whenFalse);
     const bool fConst = isConstant(vf) && !typeIsPointer(vf);
     const int fNumber = fConst ? constValue(vf) : 0;
-    if (rt != nullptr && vf != nullptr && !tConst && !fConst && compareTypes(rt->type, vf->type) != 1)
+    if (t.shape != nullptr && vf != nullptr && !tConst && !fConst && compareTypes(t.shape->type, vf->type) != 1)
         report(48, "conditional operator", " ");
     value* rf = materialise(vf);
-    if (rt == nullptr || rf == nullptr) {
+    if (t.shape == nullptr || rf == nullptr) {
         // A branch without a value (a void call): nothing to join.
         emit(OP_LABEL, onTrue);
-        emit(OP_LABEL, join);
-        freeValueList(rt);
+        freeValueList(join);
+        freeValueList(t.shape);
         freeValueList(rf);
         return nullptr;
     }
-    link* type = resultTypeOf(rt, tConst, tNumber, rf, fConst, fNumber);
+    link* type = resultTypeOf(t.shape, tConst, tNumber, rf, fConst, fNumber);
     rf = convertTo(rf, type);
-    emit(OP_LJMP, textValue(join->name));
-    emit(OP_LABEL, onTrue);
-    // The true branch's value joins the false branch's registers.
-    rt = convertTo(rt, type);
-    value* to = rf;
-    for (value* from = rt; from != nullptr && to != nullptr; from = from->next, to = to->next) {
-        emit(OP_MOV, regA, from);
-        emit(OP_MOV, to, regA);
+    if (sameRegisters(t, rf) && typeSize(t.shape->type) == valueSize(rf)) {
+        // Both branches end in the same registers with the same bytes.
+        emit(OP_LABEL, onTrue);
+        freeValueList(join);
+    } else {
+        emit(OP_LJMP, textValue(join->name));
+        emit(OP_LABEL, onTrue);
+        joinTrueBranch(t, rf);
+        emit(OP_LABEL, join);
     }
-    freeValueList(rt);
+    freeValueList(t.shape);
     freeLinkChain(type);
-    emit(OP_LABEL, join);
     return rf;
 }
 

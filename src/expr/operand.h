@@ -99,6 +99,24 @@ value* readyOperand(value* v);
 int testedBytes(const value* v);
 void byteTest(value* v);
 
+// While it lives, the saved-register list is set aside: code that runs on
+// one path only (a branch of ?:, the right operand of && and ||) must not
+// push a live temporary that the other path would not push, so it finds
+// nothing to push (running out is then message 10, never a push on one
+// path only).
+class SavedListAside {
+public:
+    SavedListAside();
+    ~SavedListAside();
+    SavedListAside(const SavedListAside&) = delete;
+    SavedListAside& operator=(const SavedListAside&) = delete;
+
+private:
+    static constexpr int kCapacity = 16;
+    value* held_[kCapacity];
+    int count_ = 0;
+};
+
 // What a conditional jump turned out to be: a condition known at compile
 // time jumps always or never.
 enum class Jump { Never, Always, Maybe };

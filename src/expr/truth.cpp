@@ -19,6 +19,27 @@ namespace {
 
 } // namespace
 
+SavedListAside::SavedListAside() : held_{}
+{
+    while (count_ < kCapacity && !savedListEmpty())
+        held_[count_++] = popSaved();
+}
+
+SavedListAside::~SavedListAside()
+{
+    // Whatever the construct left on the list goes after the older entries.
+    value* later[kCapacity] = {};
+    int laterCount = 0;
+    while (laterCount < kCapacity && !savedListEmpty())
+        later[laterCount++] = popSaved();
+    for (int i = 0; i < count_; ++i) {
+        if ((held_[i]->flags & (istmp | issaved)) == (istmp | issaved))
+            pushSaved(held_[i]);
+    }
+    for (int i = 0; i < laterCount; ++i)
+        pushSaved(later[i]);
+}
+
 value* expressionLabel()
 {
     char text[kValueNameSize];

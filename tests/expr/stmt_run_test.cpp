@@ -257,6 +257,10 @@ TEST(StmtRun, ConditionalOperator)
         "int wide2(int f, unsigned char c) { return f ? 1000 : c; }\n"
         "int mixed(int f, signed char c, int i) { return f ? c : i; }\n"
         "char narrow(int f, signed char c, signed char d) { return f ? c : d; }\n"
+        "xdata int big[4];\n"
+        "int live(int f, int i) { big[1] = 10; return (f ? big[1] : i - 10) + (i * 7 - 1); }\n"
+        "data char d1; xdata char x1;\n"
+        "char ptr(int f) { char _generic *g; d1 = 1; x1 = 2; g = f ? &d1 : &x1; return *g; }\n"
         "int main(void) {\n"
         "  if (pick(1, 5, 6) != 5) return 1;\n"
         "  if (pick(0, 5, 6) != 6) return 2;\n"
@@ -272,6 +276,11 @@ TEST(StmtRun, ConditionalOperator)
         "  if ((one() ? 8 : trap()) != 8) return 12;\n"
         "  if ((zero() ? 1 : zero() ? 2 : 3) != 3) return 13;\n"
         "  if ((one() && zero() ? 1 : 2) != 2) return 14;\n"
+        // Live temporaries beside the conditional: the right operand of +
+        // is held in registers while the branches are generated.
+        "  if (live(1, 3) != 10 + 20) return 15;\n"
+        "  if (live(0, 3) != -7 + 20) return 16;\n"
+        "  if (ptr(1) != 1 || ptr(0) != 2) return 17;\n"
         "  return 0;\n"
         "}\n";
     expectEverywhere(source, 0);
