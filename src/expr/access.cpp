@@ -121,11 +121,12 @@ value* loadOperand(value* v, int force)
     if (isDirect(v) && force == 0)
         return v;
     if ((v->flags & istmp) != 0) {
-        if ((v->flags & isderef) != 0)
-            return loadThroughPointer(v);
-        // A pointer stored where a generic pointer points: fetch it.
+        // A pointer stored where a generic pointer points: fetch it
+        // through the generic routine (such a value is marked both ways).
         if ((v->flags & isgenderef) != 0)
             return loadGeneric(v);
+        if ((v->flags & isderef) != 0)
+            return loadThroughPointer(v);
         return v;
     }
     return loadBySpace(v);

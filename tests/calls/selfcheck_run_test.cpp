@@ -290,6 +290,65 @@ const char* const kSpilledOperand =
     "    return 0;\n"
     "}\n";
 
+// Nested structures with arrays through '.' and '->' in data and xdata,
+// arrays of arrays, a pointer to a pointer, a call's result indexed,
+// chars widened to int parameters, register variables with ++.
+const char* const kNestedObjects =
+    "struct in { char a[3]; int v; };\n"
+    "struct out { int k; struct in n[2]; };\n"
+    "data struct out so; xdata struct out xo;\n"
+    "data int m[3][4]; xdata char xm[2][3];\n"
+    "data char buf[6];\n"
+    "data int *pi;\n"
+    "int widen(int x) { return x; }\n"
+    "unsigned int uwiden(unsigned int x) { return x; }\n"
+    "char *getb() { return buf; }\n"
+    "int main()\n"
+    "{\n"
+    "    char i; char j; char c; unsigned char u; int **ppi; struct out *po; struct out _xdata *px;\n"
+    "    register char r; register char *rp;\n"
+    "    i = 1; j = 2;\n"
+    "    so.n[i].a[j] = 5; so.n[1].v = 300; so.k = -1;\n"
+    "    if (so.n[1].a[2] != 5 || so.n[i].v != 300) return 1;\n"
+    "    po = &so; po->n[i].a[0] = 6;\n"
+    "    if (po->n[1].a[0] != 6 || po->k != -1) return 2;\n"
+    "    px = &xo; px->n[i].v = 400; px->n[0].a[j] = 7;\n"
+    "    if (xo.n[1].v != 400 || xo.n[0].a[2] != 7) return 3;\n"
+    "    m[i][j] = 55; m[2][3] = 66;\n"
+    "    if (m[1][2] != 55 || m[i + 1][j + 1] != 66) return 4;\n"
+    "    xm[i][j] = 9; xm[0][1] = 8;\n"
+    "    if (xm[1][2] != 9 || xm[0][i] != 8) return 5;\n"
+    "    pi = &m[0][0]; ppi = &pi; **ppi = 12; (*ppi)++; **ppi = 13;\n"
+    "    if (m[0][0] != 12 || m[0][1] != 13) return 6;\n"
+    "    getb()[3] = 'z';\n"
+    "    if (buf[3] != 'z') return 7;\n"
+    "    c = -3; u = 200;\n"
+    "    if (widen(c) != -3 || widen(u) != 200 || uwiden(u) != 200) return 8;\n"
+    "    r = 4; r++; ++r;\n"
+    "    if (r != 6) return 9;\n"
+    "    rp = buf; rp++; *rp = 'y'; rp[2]++;\n"
+    "    if (buf[1] != 'y' || buf[3] != 'z' + 1) return 10;\n"
+    "    return 0;\n"
+    "}\n";
+
+// A pointer reached through a pointer to it, changed with ++ and
+// dereferenced again: with -g every pointer is generic.
+const char* const kPointerToPointer =
+    "data int m[3];\n"
+    "data int *pi;\n"
+    "int main()\n"
+    "{\n"
+    "    int **ppi;\n"
+    "    pi = &m[0]; ppi = &pi;\n"
+    "    **ppi = 12;\n"
+    "    if (m[0] != 12) return 1;\n"
+    "    (*ppi)++;\n"
+    "    if (pi != &m[1]) return 2;\n"
+    "    **ppi = 13;\n"
+    "    if (m[1] != 13) return 3;\n"
+    "    return 0;\n"
+    "}\n";
+
 void runEverywhere(const char* source)
 {
     for (const Scheme& scheme : allSchemes()) {
@@ -304,6 +363,15 @@ TEST(SelfChecking, CallsThroughPointers) { runEverywhere(kPointers); }
 TEST(SelfChecking, InterruptRoutineCallsBesideMain) { runEverywhere(kInterrupts); }
 TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
 TEST(SelfChecking, GenericPointers) { runEverywhere(kGeneric); }
+TEST(SelfChecking, NestedObjects) { runEverywhere(kNestedObjects); }
+TEST(SelfChecking, PointerToPointerWithGenericDefaults)
+{
+    runEverywhere(kPointerToPointer);
+    for (const Scheme& scheme : {Scheme{"generic pointers", {"-g"}}, Scheme{"generic pointers, large model", {"-g", "-mL"}}}) {
+        SCOPED_TRACE(scheme.what);
+        EXPECT_TRUE(returnsValue(runProgram(kPointerToPointer, scheme), 0));
+    }
+}
 TEST(SelfChecking, CallsInExpressions) { runEverywhere(kCallsInExpressions); }
 TEST(SelfChecking, SpilledOperandComesBackAfterItsRegisterWasReused) { runEverywhere(kSpilledOperand); }
 TEST(SelfChecking, TenFunctionsInThreeChains) { runEverywhere(kThreeChains); }
