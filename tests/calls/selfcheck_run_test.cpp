@@ -349,6 +349,65 @@ const char* const kPointerToPointer =
     "    return 0;\n"
     "}\n";
 
+// Results of every kind: an xdata pointer and a generic pointer (in DPL,
+// DPH and B) dereferenced for loads and stores, chars signed and unsigned,
+// calls in conditions and loops.
+const char* const kResults =
+    "xdata int xv[3];\n"
+    "data char dv[3];\n"
+    "int _xdata *xptr(char i) { return &xv[i]; }\n"
+    "char _generic *gptr(char which) { if (which) return (char _generic *)&dv[1]; return (char _generic *)&xv[0]; }\n"
+    "char neg(char c) { return -c; }\n"
+    "unsigned char big() { return 250; }\n"
+    "int both(int a, int b) { return a && b; }\n"
+    "int count;\n"
+    "int bump() { count++; return count; }\n"
+    "int main()\n"
+    "{\n"
+    "    int s; char i;\n"
+    "    *xptr(2) = 44;\n"
+    "    if (xv[2] != 44 || *xptr(2) != 44) return 1;\n"
+    "    dv[1] = 'k';\n"
+    "    if (*gptr(1) != 'k') return 2;\n"
+    "    *gptr(0) = 7;\n"
+    "    if (xv[0] != 7) return 3;\n"
+    "    if (neg(5) != -5 || big() != 250 || big() + 10 != 260) return 4;\n"
+    "    if (!both(3, 4) || both(0, 4)) return 5;\n"
+    "    s = 0;\n"
+    "    for (i = 0; i < 4; i++)\n"
+    "        if (bump() > 2 && bump() > 0)\n"
+    "            s++;\n"
+    "    if (count != 6 || s != 2) return 6;\n"
+    "    return 0;\n"
+    "}\n";
+
+// An interrupt routine with register bank 1 calling functions of bank 1
+// while main's callee is interrupted.  Only with overlaid cells: with
+// every frame on the internal stack, which starts above bank 1 (10H),
+// the frames of main, its callee, the routine and its callees need more
+// than the 32 bytes below the data at 30H.
+const char* const kBankedInterrupt =
+    "sfr IE = 0xA8;\n"
+    "sbit TF0 = 0x8D;\n"
+    "data int ticks;\n"
+    "data int seen;\n"
+    "int work(int w) using 1 { int t; t = w + 1; return t; }\n"
+    "int peek(int v) using 1 { return v * 2; }\n"
+    "void tick() interrupt 2 using 1 { ticks = work(ticks); seen = peek(ticks); }\n"
+    "int other(int o) { register int q; q = o * 3; TF0 = 1; return q + 0; }\n"
+    "int main()\n"
+    "{\n"
+    "    int i; int s;\n"
+    "    s = 0;\n"
+    "    IE = 0x82;\n"
+    "    for (i = 0; i < 4; i++)\n"
+    "        s = s + other(i);\n"
+    "    IE = 0;\n"
+    "    if (ticks != 4 || seen != 8) return 1;\n"
+    "    if (s != 18) return 2;\n"
+    "    return 0;\n"
+    "}\n";
+
 void runEverywhere(const char* source)
 {
     for (const Scheme& scheme : allSchemes()) {
@@ -364,6 +423,14 @@ TEST(SelfChecking, InterruptRoutineCallsBesideMain) { runEverywhere(kInterrupts)
 TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
 TEST(SelfChecking, GenericPointers) { runEverywhere(kGeneric); }
 TEST(SelfChecking, NestedObjects) { runEverywhere(kNestedObjects); }
+TEST(SelfChecking, ResultsOfEveryKind) { runEverywhere(kResults); }
+TEST(SelfChecking, InterruptRoutineWithABankCallsFunctionsOfItsBank)
+{
+    for (const Scheme& scheme : overlaySchemes()) {
+        SCOPED_TRACE(scheme.what);
+        EXPECT_TRUE(returnsValue(runProgram(kBankedInterrupt, scheme), 0));
+    }
+}
 TEST(SelfChecking, PointerToPointerWithGenericDefaults)
 {
     runEverywhere(kPointerToPointer);
