@@ -61,6 +61,13 @@ void adjustSP(int n);
 int spillTemps();
 // Pops a spilled value back into temporaries.
 value* unspill(value* v);
+// The lease of a value about to be kept in reach while other code is
+// generated: how often its first register had been handed out.  The
+// register may be pushed and handed out again meanwhile; `reclaim` pops
+// the value back if it was pushed (the entry with that lease), and
+// otherwise returns it as it is.
+int leaseOf(const value* v);
+value* reclaim(value* v, int lease);
 // Entries on the spill stack (0 between statements in correct code).
 int spillDepth();
 // Forgets the spill stack (a fresh compilation).

@@ -497,11 +497,14 @@ value* genCall(value* f, expr* t)
     argBytes = 0;
     if (c.indirect)
         markSaved(f);
+    const int fLease = leaseOf(f);
     const int pushed = c.params != nullptr ? passArgs(c, t) : 0;
-    if (c.indirect && (f->flags & isspilled) != 0)
-        f = unspill(f);
-    else if (c.indirect)
-        removeSaved(f);
+    if (c.indirect) {
+        value* back = reclaim(f, fLease);
+        if (back == f)
+            removeSaved(f);
+        f = back;
+    }
     if (c.indirect && !c.stacked && c.params != nullptr && t != nullptr)
         callThroughDispatch(c, f);
     else if (c.indirect)

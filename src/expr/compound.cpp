@@ -163,9 +163,9 @@ value* genCompoundAssign(int kind, expr* left, expr* right)
     if (r != nullptr && !isDirectValue(r))
         r = prepareOperand(r);
     markSaved(r);
+    const int lease = leaseOf(r);
     value* d = genExpr(left);
-    if (r != nullptr && (r->flags & isspilled) != 0)
-        r = unspill(r);
+    r = reclaim(r, lease);
     if (d == nullptr || r == nullptr) {
         freeValueList(r);
         return d;

@@ -66,11 +66,11 @@ value* generate(expr* n)
         // texts to be joined, not operands to be loaded.
         if (kind != '.' && kind != PTR_OP && kind != STRING_CAT)
             right = finishOperand(right);
+        const int lease = leaseOf(right);
         left = genExpr(n->left);
         // A right operand pushed while the left one was generated comes
         // back now, before the operator reads its type or its bytes.
-        if (right != nullptr && (right->flags & isspilled) != 0)
-            right = unspill(right);
+        right = reclaim(right, lease);
     }
     const bool unary = n->right == nullptr;
     switch (kind) {

@@ -16,8 +16,10 @@ namespace vantor {
 
 namespace {
 
-// One entry per temporary register at most.
-constexpr int kSpillCapacity = kTempCount;
+// A register pushed for one value may be handed out and pushed again for
+// another before the first comes back, so the stack holds more entries
+// than there are temporaries.
+constexpr int kSpillCapacity = 4 * kTempCount;
 
 // Copies of pushed registers; each copy's `spillof` is the register.
 value* spillStack[kSpillCapacity];
@@ -76,7 +78,47 @@ int spillTemps()
     return 1;
 }
 
+namespace {
+
+value* popBack(value* v, int lease);
+
+// The spill stack entry of the value's first register with that lease.
+bool pushedWith(const value* v, int lease)
+{
+    for (int k = spillTop - 1; k >= 0; --k) {
+        const value* copy = spillStack[k];
+        if (copy->spillof == v && copy->usecount == lease)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int leaseOf(const value* v)
+{
+    return v != nullptr && (v->flags & isreg) != 0 ? v->usecount : 0;
+}
+
+value* reclaim(value* v, int lease)
+{
+    if (v == nullptr || (v->flags & isreg) == 0)
+        return v;
+    if ((v->flags & isspilled) != 0 || pushedWith(v, lease))
+        return popBack(v, lease);
+    return v;
+}
+
 value* unspill(value* v)
+{
+    return popBack(v, -1);
+}
+
+namespace {
+
+// Pops entries into fresh temporaries up to the one of v's first register
+// (with that lease, unless it is -1); the chain comes back in byte order.
+value* popBack(value* v, int lease)
 {
     if (v == nullptr)
         return nullptr;
@@ -99,7 +141,7 @@ value* unspill(value* v)
         if (copy->spillof != nullptr)
             copy->spillof->flags &= ~isspilled;
         emit(OP_POP, t);
-        found = std::string_view(copy->name) == v->name;
+        found = std::string_view(copy->name) == v->name && (lease < 0 || copy->usecount == lease);
         releaseCopy(copy);
         t->next = chain;
         chain = t;
@@ -110,6 +152,8 @@ value* unspill(value* v)
         std::fputs("stack underflow\n", stderr);
     return chain;
 }
+
+} // namespace
 
 int spillDepth()
 {

@@ -207,7 +207,9 @@ Jump branchTree(expr* cond, const char* target, bool when, value* near, bool log
         if (right != nullptr && !isDirect(right))
             right = prepareOperand(right);
         markSaved(right);
+        const int lease = leaseOf(right);
         value* left = genExpr(cond->left);
+        right = reclaim(right, lease);
         return compareAndJump(left, right, cond->payload.kind, target, when, near);
     }
     return jumpOnValue(genExpr(cond), target, when, near, logical);

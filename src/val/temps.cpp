@@ -53,7 +53,9 @@ value* newTemp()
         value* reg = firstFreeTemp();
         if (reg != nullptr) {
             reg->flags |= istmp | isfresh;
-            reg->flags &= ~(issaved | isderef | isgenderef | nocopy);
+            // A register pushed for a value that is still waiting for it is free
+            // again: its new value is not the pushed one.
+            reg->flags &= ~(issaved | isderef | isgenderef | nocopy | isspilled);
             reg->next = nullptr;
             reg->sym = nullptr;
             reg->type = nullptr;

@@ -105,10 +105,39 @@ TEST_F(Stores, StackPointerMoves)
 
 class Spills : public AccessTest {};
 
+// The pushed value and the new value of its register are told apart: the
+// new one is used as it is, the old one comes back into other registers.
+TEST_F(Spills, RegisterHandedOutAgainKeepsItsNewValue)
+{
+    value* a = loaded(spec(NOUN_INT), 2);   // R2, R3
+    markSaved(a);
+    const int lease = leaseOf(a);
+    value* b = loaded(spec(NOUN_INT), 2);   // R4, R5
+    value* c = loaded(spec(NOUN_INT), 2);   // R6, R7
+    value* t = takeTemps(2, spec(NOUN_INT)); // pushes a: R2, R3 again
+    t->flags |= isliteral;
+    EXPECT_EQ(t, regR2);
+    EXPECT_EQ(prepareOperand(t), t);          // no pop for the new value
+    freeValueList(c);                         // R6, R7 free for a
+    code();
+    value* back = reclaim(a, lease);
+    // Last byte first: the old byte 1 in R6, byte 0 in R7.
+    EXPECT_EQ(code(), (Lines{"pop AR6", "pop AR7"}));
+    EXPECT_EQ(back, regR7);
+    EXPECT_EQ(back->next, regR6);
+    EXPECT_EQ(typeSize(back->type), 2);
+    EXPECT_EQ(t->next, regR3);                 // t's chain is untouched
+    EXPECT_EQ(spillDepth(), 0);
+    freeValueList(back);
+    freeValueList(b);
+    freeValueList(t);
+}
+
 TEST_F(Spills, OldestSavedValueIsPushedAndComesBackInByteOrder)
 {
     value* a = loaded(spec(NOUN_INT), 2);   // R2, R3
     markSaved(a);
+    const int lease = leaseOf(a);
     value* b = loaded(spec(NOUN_INT), 2);   // R4, R5
     markSaved(b);
     value* c = loaded(spec(NOUN_INT), 2);   // R6, R7
@@ -117,10 +146,12 @@ TEST_F(Spills, OldestSavedValueIsPushedAndComesBackInByteOrder)
     EXPECT_EQ(t, regR2);
     EXPECT_EQ(code(), (Lines{"push AR2", "push AR3"}));
     EXPECT_EQ(spillDepth(), 2);
-    EXPECT_NE(a->flags & isspilled, 0);
+    // R2 is handed out again: its new value is not the pushed one, which
+    // its holder finds by the lease it noted.
+    EXPECT_EQ(t->flags & isspilled, 0);
     freeValueList(t);
 
-    value* back = prepareOperand(a);
+    value* back = reclaim(a, lease);
     EXPECT_EQ(code(), (Lines{"pop AR2", "pop AR3"}));
     EXPECT_EQ(spillDepth(), 0);
     // Popped last byte first: the old byte 0 is in R3, which leads the

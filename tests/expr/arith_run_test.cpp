@@ -207,6 +207,33 @@ TEST(ArithRun, DeepExpressionsAndCalls)
     }
 }
 
+// More live values than temporaries: the oldest are pushed, their
+// registers handed out again, and popped back when their operator needs
+// them.
+TEST(ArithRun, ExpressionsThatPushTemporaries)
+{
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.globals = std::string(kGlobals) + "xdata int a, b, c, d, e, f, g, h;\n";
+        p.setup = std::string(kSetup) + "    a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; h = 8;\n";
+        p.checks = {
+            {"int", "a + b + c + d + e", 15},
+            {"int", "((((((a + b) + c) + d) + e) + f) + g) + h", 36},
+            {"int", "a + (b + (c + (d + (e + (f + (g + h))))))", 36},
+            {"int", "(a + b) * (c + d) + (e + f) * (g + h) + (a + c) * (b + d)", 210},
+            {"int", "a - b - c - d - e - f - g - h", -34},
+            {"int", "(di + xi + ii + dc + xc) % (duc - xuc)", 25},
+            {"int", "((di + 1) * (xi - 2)) + ((ii + 3) * (dc - 4)) + ((di - 5) / (xc + 6))", -3011},
+            {"int", "a * b * c * d * e * f * g", 5040},
+            {"int", "h / (a + a) - g % (b + c) + f * (d - e)", 4 - 2 - 6},
+        };
+        runChecks(p);
+    }
+}
+
 // Register variables and constants in code space as operands: neither is
 // ever written by an operator.
 TEST(ArithRun, RegisterVariablesAndCodeSpaceOperands)

@@ -110,7 +110,8 @@ TEST_F(Temps, AllBusyPushesTheOldestSavedValue)
     markSaved(regs[0]);
     value* t = newTemp();
     EXPECT_EQ(t, regR5);
-    EXPECT_NE(regR5->flags & isspilled, 0);
+    // Handed out again at once: the new value in R5 is not the pushed one.
+    EXPECT_EQ(regR5->flags & isspilled, 0);
     EXPECT_EQ(regR2->flags & isspilled, 0);
     EXPECT_EQ(spillDepth(), 1);
     emit(OP_FLUSH);
