@@ -144,11 +144,11 @@ int main(int argc, char** argv)
 
     std::mutex lock;
     std::atomic<std::uint64_t> nextSeed{s.first};
-    std::vector<unsigned long> counts(8, 0);
+    std::vector<unsigned long> counts(9, 0);
     unsigned long programs = 0, runs = 0, problems = 0;
     auto report = [&](const Program& p, const std::vector<std::string>& options, const Outcome& o) {
         Program shown = p;
-        if (s.reduce && (o.verdict == Verdict::Differs || o.verdict == Verdict::CompileError ||
+        if (s.reduce && (o.verdict == Verdict::Differs || o.verdict == Verdict::CompileError || o.verdict == Verdict::CompileHang ||
                          o.verdict == Verdict::RunError || o.verdict == Verdict::AssembleError))
             shown = difftest::reduceFailure(p, tools, cc, options, o.verdict);
         std::lock_guard<std::mutex> hold(lock);
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
     for (std::thread& t : workers)
         t.join();
     std::printf("%lu programs, %lu target runs:", programs, runs);
-    for (int v = 0; v < 7; ++v)
+    for (int v = 0; v < 8; ++v)
         std::printf(" %s %lu", difftest::verdictName(static_cast<Verdict>(v)), counts[static_cast<std::size_t>(v)]);
     std::printf("\n");
     return problems == 0 ? 0 : 1;

@@ -9,6 +9,7 @@
 namespace difftest {
 
 using vantortest::CProgram;
+constexpr int kCompileSeconds = 20;
 using vantortest::CRun;
 using vantortest::RunResult;
 using vantortest::ScratchDir;
@@ -21,6 +22,7 @@ const char* verdictName(Verdict v)
     case Verdict::Differs: return "differs";
     case Verdict::Unsupported: return "unsupported";
     case Verdict::CompileError: return "compile-error";
+    case Verdict::CompileHang: return "compile-hang";
     case Verdict::AssembleError: return "assemble-error";
     case Verdict::RunError: return "run-error";
     case Verdict::HostError: return "host-error";
@@ -56,16 +58,35 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
 {
     Outcome out;
     out.expected = expected;
-    CProgram p;
-    p.source = program.vantorText();
-    p.options = options;
-    p.maxInstructions = 20'000'000;
-    const CRun run = vantortest::runC(tools, p);
-    if (run.compilerOutput.find("is not built yet") != std::string::npos) {
-        out.verdict = Verdict::Unsupported;
-        out.detail = run.compilerOutput;
+    // The compiler runs under a time limit, so that a compiler that loops
+    // is reported instead of stopping the whole run.
+    ScratchDir dir;
+    dir.write("prog.c", program.vantorText());
+    std::vector<std::string> argv = {"timeout", "-s", "KILL", std::to_string(kCompileSeconds), tools.binDir + "/vantor"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("prog.c");
+    argv[0] = vantortest::findOnPath("timeout");
+    const RunResult compiled = vantortest::runProgram(argv, dir.path());
+    const std::string messages = compiled.out + compiled.err;
+    if (compiled.status == 137 || compiled.status == -1) {
+        out.verdict = Verdict::CompileHang;
+        out.detail = "vantor did not finish within " + std::to_string(kCompileSeconds) + " s\n" + messages;
         return out;
     }
+    if (messages.find("is not built yet") != std::string::npos) {
+        out.verdict = Verdict::Unsupported;
+        out.detail = messages;
+        return out;
+    }
+    if ((compiled.status != 0 && compiled.status != 1) || messages.find("ERROR") != std::string::npos ||
+        !dir.exists("prog.A51")) {
+        out.verdict = Verdict::CompileError;
+        out.detail = "vantor exited with status " + std::to_string(compiled.status) + "\n" + messages;
+        return out;
+    }
+    CProgram settings;
+    settings.maxInstructions = 20'000'000;
+    const CRun run = vantortest::runA51(tools, dir.read("prog.A51"), settings);
     switch (run.failed) {
     case Step::None:
         out.actual = run.mainValue();
@@ -73,7 +94,7 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
         if (out.verdict == Verdict::Differs)
             out.detail = "main returned " + std::to_string(out.actual) + ", the host " + std::to_string(expected);
         return out;
-    case Step::Compile: out.verdict = Verdict::CompileError; break;
+    case Step::Compile:
     case Step::Assemble: out.verdict = Verdict::AssembleError; break;
     case Step::Run: out.verdict = Verdict::RunError; break;
     }

@@ -23,6 +23,7 @@ enum class Verdict {
     Differs,       // it returned another value
     Unsupported,   // the compiler reported a piece it does not generate yet
     CompileError,  // the compiler gave an error or crashed
+    CompileHang,   // the compiler did not finish in its time
     AssembleError, // vantor-as refused its output
     RunError,      // the program did not get back from main
     HostError,     // the host compiler or its sanitizers refused the program

@@ -1,0 +1,16 @@
+// The seed inputs of each fuzzing target: the project's own programs,
+// assembly and HEX files, and a few programs of the differential tester's
+// generator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fuzz.h"
+
+namespace fuzz {
+
+// The texts of the seed files for `t` found under the source tree `top`.
+std::vector<std::string> defaultSeeds(Target t, const std::string& top);
+
+} // namespace fuzz
