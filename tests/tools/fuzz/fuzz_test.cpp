@@ -50,11 +50,13 @@ TEST(FuzzEdits, TheSameArgumentsGiveTheSameInput)
     EXPECT_NE(fuzz::mutate(Target::Vantor, seeds[0], seeds, 1), fuzz::mutate(Target::Vantor, seeds[0], seeds, 2));
 }
 
-// Every seed as it is and a fixed set of edits of them: no crash, no
-// hang, no sanitizer report and no failure without a message.  The C
-// seeds that use code generation not built yet are left out: the places
-// that are not built give up their operands in ways the finished code will
-// not, and the check after each function stops the debug build there.
+// The fixed corpus: every seed file as it is, and every input the fuzzer
+// once found a fault with (corpus/, kept when the fault was fixed): no
+// crash, no hang, no sanitizer report and no failure without a message.
+// The C seeds that use code generation not built yet are left out: the
+// places that are not built give up their operands in ways the finished
+// code will not, and the check after each function stops the debug build
+// there.
 TEST(FuzzCampaign, FixedCorpusRunsClean)
 {
     for (Target t : {Target::Vantor, Target::As, Target::Sim}) {
@@ -66,8 +68,7 @@ TEST(FuzzCampaign, FixedCorpusRunsClean)
                 fuzz::runInput(t, c.binDir, seed, 30).output.find("is not built yet") == std::string::npos)
                 c.seeds.push_back(seed);
         ASSERT_FALSE(c.seeds.empty()) << fuzz::targetName(t);
-        c.seed = 1;
-        c.count = c.seeds.size() + 40;
+        c.count = c.seeds.size();
         c.timeoutSeconds = 30;
         c.jobs = 2;
         const fuzz::Tally tally = fuzz::runCampaign(c);
@@ -75,7 +76,7 @@ TEST(FuzzCampaign, FixedCorpusRunsClean)
         for (std::size_t i = 0; i < tally.faultInputs.size(); ++i)
             ADD_FAILURE() << fuzz::targetName(t) << ": " << fuzz::faultName(tally.faultRuns[i].fault) << " (status "
                           << tally.faultRuns[i].status << ")\n--- output ---\n" << tally.faultRuns[i].output
-                          << "\n--- input (first 2000 bytes) ---\n" << tally.faultInputs[i].substr(0, 2000);
+                          << "\n--- input (first 20000 bytes) ---\n" << tally.faultInputs[i].substr(0, 20000);
     }
 }
 
