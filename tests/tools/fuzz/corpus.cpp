@@ -28,7 +28,7 @@ void addFiles(std::vector<std::string>& out, const fs::path& folder, const std::
 
 } // namespace
 
-std::vector<std::string> defaultSeeds(Target t, const std::string& top)
+std::vector<std::string> defaultSeeds(Target t, const std::string& top, bool generated)
 {
     const fs::path root(top);
     std::vector<std::string> seeds;
@@ -38,7 +38,7 @@ std::vector<std::string> defaultSeeds(Target t, const std::string& top)
         addFiles(seeds, root / "tests/run/programs", {".c"});
         addFiles(seeds, root / "scripts/bench", {".c"});
         addFiles(seeds, root / "tests/tools/fuzz/corpus", {".c"});
-        for (std::uint64_t seed = 1; seed <= 3; ++seed)
+        for (std::uint64_t seed = 1; generated && seed <= 3; ++seed)
             seeds.push_back(difftest::generate(seed, difftest::Features::all()).vantorText());
         break;
     case Target::As:

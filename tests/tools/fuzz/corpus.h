@@ -10,7 +10,9 @@
 
 namespace fuzz {
 
-// The texts of the seed files for `t` found under the source tree `top`.
-std::vector<std::string> defaultSeeds(Target t, const std::string& top);
+// The texts of the seed files for `t` found under the source tree `top`,
+// and for vantor, when `generated` is set, a few programs of the
+// differential tester's generator.
+std::vector<std::string> defaultSeeds(Target t, const std::string& top, bool generated);
 
 } // namespace fuzz

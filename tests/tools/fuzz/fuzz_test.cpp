@@ -51,7 +51,8 @@ TEST(FuzzEdits, TheSameArgumentsGiveTheSameInput)
 }
 
 // The fixed corpus: every seed file as it is, and every input the fuzzer
-// once found a fault with (corpus/, kept when the fault was fixed): no
+// once found a fault with (corpus/, kept when the fault was fixed; the
+// generator's programs are the differential tester's to run): no
 // crash, no hang, no sanitizer report and no failure without a message.
 // The C seeds that use code generation not built yet are left out: the
 // places that are not built give up their operands in ways the finished
@@ -63,7 +64,7 @@ TEST(FuzzCampaign, FixedCorpusRunsClean)
         fuzz::Campaign c;
         c.target = t;
         c.binDir = VANTOR_BIN_DIR;
-        for (const std::string& seed : fuzz::defaultSeeds(t, VANTOR_SOURCE_DIR))
+        for (const std::string& seed : fuzz::defaultSeeds(t, VANTOR_SOURCE_DIR, false))
             if (t != Target::Vantor ||
                 fuzz::runInput(t, c.binDir, seed, 30).output.find("is not built yet") == std::string::npos)
                 c.seeds.push_back(seed);

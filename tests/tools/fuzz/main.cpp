@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     for (fuzz::Target t : targets) {
         fuzz::Campaign c = base;
         c.target = t;
-        c.seeds = fuzz::defaultSeeds(t, VANTOR_SOURCE_DIR);
+        c.seeds = fuzz::defaultSeeds(t, VANTOR_SOURCE_DIR, true);
         for (const std::string& dir : corpora)
             for (const auto& e : std::filesystem::directory_iterator(dir))
                 if (e.is_regular_file())
