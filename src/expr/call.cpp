@@ -127,6 +127,9 @@ value* evaluateArg(expr* node)
         return nullptr;
     if (typeStartsWith(a, DCL_ARRAY) || typeStartsWith(a, DCL_FUNCTION))
         return pointerConstant(a);
+    // A structure is passed by value: its bytes are copied where it is.
+    if (typeIsStruct(a))
+        return a;
     if (!isDirectValue(a))
         a = prepareOperand(a);
     return a;
@@ -296,8 +299,75 @@ void cellOf(const Callee& c, const value* p, char* cell, int size)
         copyName(cell, size, p->name);
 }
 
+void popToCell(const Callee& c, const value* p);
+
+// Pushes the bytes of a structure that is not in direct data on the
+// machine stack, byte 0 first, reading them through its address.
+void pushStructBytes(value* a, int size)
+{
+    const bool generic = (a->flags & isgenderef) != 0;
+    value* r = makePointer(a, 1);
+    const int flags = mapFlags(r);
+    const bool far = generic || ((flags & fmap) != 0 && (flags & paged) == 0);
+    if (generic) {
+        emit(OP_MOV, regDPL, operandByte(r, 0));
+        emit(OP_MOV, regDPH, operandByte(r, 1));
+        emit(OP_MOV, regB, operandByte(r, 2));
+    } else if ((flags & fmap) != 0 && (flags & paged) == 0) {
+        emit(OP_MOV, regDPL, operandByte(r, 0));
+        emit(OP_MOV, regDPH, operandByte(r, 1));
+    } else {
+        emit(OP_MOV, regR0, operandByte(r, 0));
+    }
+    for (int k = 0; k < size; ++k) {
+        if (k > 0)
+            emit(OP_INC, far ? regDPTR : regR0);
+        if (generic) {
+            emit(OP_LCALL, textValue("_GenericPtrRval"));
+        } else if ((flags & codesp) != 0) {
+            emit(OP_CLR, regA);
+            emit(OP_MOVC, regA, textValue("@A+DPTR"));
+        } else if ((flags & fmap) != 0 && (flags & paged) == 0) {
+            emit(OP_MOVX, regA, textValue("@DPTR"));
+        } else {
+            emit((flags & paged) != 0 ? OP_MOVX : OP_MOV, regA, regAtR0);
+        }
+        emit(OP_PUSH, regA);
+    }
+    freeValueList(r);
+}
+
+// A structure argument that is not in direct data: its bytes go to the
+// machine stack, and from there into the cell, or onto the external
+// stack; on the internal stack they are in place already.
+int deliverStruct(const Callee& c, const value* p, value* a)
+{
+    const int size = typeSize(paramType(p)) > 0 ? typeSize(paramType(p)) : 1;
+    pushStructBytes(a, size);
+    if (!c.stacked) {
+        popToCell(c, p);
+        return 0;
+    }
+    if (!optExternalStack)
+        return size;
+    for (int k = size - 1; k >= 0; --k) {
+        emit(OP_POP, regB);
+        emit(OP_MOV, regA, textValue("_SPX"));
+        emit(OP_ADD, regA, byteText(k));
+        emit(OP_MOV, regR0, regA);
+        emit(OP_MOV, regA, regB);
+        emit(OP_MOVX, regAtR0, regA);
+    }
+    emit(OP_MOV, regA, textValue("_SPX"));
+    emit(OP_ADD, regA, byteText(size));
+    emit(OP_MOV, textValue("_SPX"), regA);
+    return size;
+}
+
 int deliver(const Callee& c, const value* p, value* a)
 {
+    if (a != nullptr && typeIsStruct(a) && !isDirect(a))
+        return deliverStruct(c, p, a);
     bool exact = false;
     a = checkArgType(c.sym, p, a, exact);
     if (a == nullptr)
@@ -322,6 +392,10 @@ int deliver(const Callee& c, const value* p, value* a)
 // where this call's arguments go.
 void holdOnStack(const Callee& c, const value* p, value* a)
 {
+    if (a != nullptr && typeIsStruct(a) && !isDirect(a)) {
+        pushStructBytes(a, typeSize(paramType(p)) > 0 ? typeSize(paramType(p)) : 1);
+        return;
+    }
     bool exact = false;
     a = checkArgType(c.sym, p, a, exact);
     if (a == nullptr)

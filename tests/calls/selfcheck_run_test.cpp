@@ -408,6 +408,32 @@ const char* const kBankedInterrupt =
     "    return 0;\n"
     "}\n";
 
+// Structures passed by value from every space (external, indirect,
+// direct data, code, a local, an element indexed by a call, through xdata
+// and generic pointers) to a function with cells and to a reentrant one.
+const char* const kStructuresByValue =
+    "struct pt { char c; int y; };\n"
+    "xdata struct pt xs; idata struct pt is; data struct pt ds; code struct pt cs = { 3, 30 };\n"
+    "xdata struct pt xa[3];\n"
+    "int f(struct pt p) { return p.y + p.c; }\n"
+    "int g(struct pt p, char k) reentrant { return p.y + p.c + k; }\n"
+    "char idx() { return 2; }\n"
+    "int h(struct pt _generic *q) { return f(*q); }\n"
+    "int main()\n"
+    "{\n"
+    "    struct pt loc; struct pt _xdata *xp;\n"
+    "    xs.y = 9; xs.c = 1; is.y = 20; is.c = 2; ds.y = 40; ds.c = 4; loc.y = 50; loc.c = 5;\n"
+    "    xa[2].y = 60; xa[2].c = 6; xp = &xa[2];\n"
+    "    if (f(xs) != 10 || g(xs, 1) != 11) return 1;\n"
+    "    if (f(is) != 22 || g(is, 2) != 24) return 2;\n"
+    "    if (f(ds) != 44 || g(ds, 3) != 47) return 3;\n"
+    "    if (f(cs) != 33 || g(cs, 4) != 37) return 4;\n"
+    "    if (f(loc) != 55 || g(loc, 5) != 60) return 5;\n"
+    "    if (f(xa[idx()]) != 66 || g(*xp, 6) != 72) return 6;\n"
+    "    if (h(&xs) != 10 || h(&is) != 22) return 7;\n"
+    "    return 0;\n"
+    "}\n";
+
 void runEverywhere(const char* source)
 {
     for (const Scheme& scheme : allSchemes()) {
@@ -424,6 +450,7 @@ TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
 TEST(SelfChecking, GenericPointers) { runEverywhere(kGeneric); }
 TEST(SelfChecking, NestedObjects) { runEverywhere(kNestedObjects); }
 TEST(SelfChecking, ResultsOfEveryKind) { runEverywhere(kResults); }
+TEST(SelfChecking, StructuresPassedByValue) { runEverywhere(kStructuresByValue); }
 TEST(SelfChecking, InterruptRoutineWithABankCallsFunctionsOfItsBank)
 {
     for (const Scheme& scheme : overlaySchemes()) {
