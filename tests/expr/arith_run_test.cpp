@@ -305,50 +305,63 @@ const char* const kPointerSetup =
 
 TEST(ArithRun, PointerArithmeticOnEveryKind)
 {
-    CheckProgram p;
-    p.globals = kPointers;
-    p.setup = kPointerSetup;
-    p.checks = {
-        {"unsigned", "(unsigned)(xp + 1)", 0x1202},
-        {"unsigned", "(unsigned)(xp + 3)", 0x1206},
-        {"unsigned", "(unsigned)(1 + xp)", 0x1202},
-        {"unsigned", "(unsigned)(xp - 1)", 0x11FE},
-        {"unsigned", "(unsigned)(xp + -1)", 0x11FE},
-        {"unsigned", "(unsigned)(xp + di)", 0x19D0},
-        {"unsigned", "(unsigned)(xp + dc)", 0x11FE},
-        {"unsigned", "(unsigned)(xp - dc)", 0x1202},
-        {"unsigned", "(unsigned)(xp + duc)", 0x13FE},
-        {"unsigned", "(unsigned)(xarr + 2)", 0x1204},
-        {"unsigned", "(unsigned)(dp + 1)", 0x91},
-        {"unsigned", "(unsigned)(dp + dc)", 0x8F},
-        {"unsigned", "(unsigned)(dp - 1)", 0x8F},
-        {"unsigned", "(unsigned)(iarr + 3)", 0x93},
-        {"unsigned", "(unsigned)(ipd + 2)", 0xA4},
-        {"unsigned", "(unsigned)(sp + 2)", 0x1306},
-        {"unsigned", "(unsigned)(sp + dc)", 0x12FD},
-        {"unsigned", "(unsigned)(sp - 1)", 0x12FD},
-        {"unsigned", "(unsigned)(cp + 2)", 0x0104},
-        {"int _generic *", "gp", 0x011200},
-        {"int _generic *", "gp + 1", 0x011202},
-        {"int _generic *", "gp - 1", 0x0111FE},
-        // A carry out of the address leaves the memory-type byte alone.
-        {"int _generic *", "gp + -1", 0x0111FE},
-        {"int _generic *", "gp + di", 0x0119D0},
-        {"int _generic *", "cp", 0x020100},
-        {"char _generic *", "dp", 0x000090},
-        {"char _generic *", "dp + 1", 0x000091},
-        {"int _xdata *", "xp + 2", 0x1204},
-        {"int", "xp + 2 - xp", 2},
-        {"int", "(xp - 1) - xp", -1},
-        {"int", "xarr - (xp + 1)", -1},
-        {"int", "sp + 2 - sp", 2},
-        {"int", "sarr - (sp + 2)", -2},
-        {"int", "dp - (dp + 3)", -3},
-        {"int", "(dp + 3) - dp", 3},
-        {"int", "ipd - (ipd + 1)", -1},
-        {"int", "(gp + 3) - gp", 3},
-    };
-    runChecks(p);
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.globals = kPointers;
+        p.setup = kPointerSetup;
+        // Pointers that are locals: overlay cells, or the stack with -a.
+        p.locals = "    int _xdata *lp; char _data *ld;\n";
+        p.setup += "    lp = xarr; ld = iarr;\n";
+        p.checks = {
+            {"unsigned", "(unsigned)(xp + 1)", 0x1202},
+            {"unsigned", "(unsigned)(xp + 3)", 0x1206},
+            {"unsigned", "(unsigned)(1 + xp)", 0x1202},
+            {"unsigned", "(unsigned)(xp - 1)", 0x11FE},
+            {"unsigned", "(unsigned)(xp + -1)", 0x11FE},
+            {"unsigned", "(unsigned)(xp + di)", 0x19D0},
+            {"unsigned", "(unsigned)(xp + dc)", 0x11FE},
+            {"unsigned", "(unsigned)(xp - dc)", 0x1202},
+            {"unsigned", "(unsigned)(xp + duc)", 0x13FE},
+            {"unsigned", "(unsigned)(xarr + 2)", 0x1204},
+            {"unsigned", "(unsigned)(dp + 1)", 0x91},
+            {"unsigned", "(unsigned)(dp + dc)", 0x8F},
+            {"unsigned", "(unsigned)(dp - 1)", 0x8F},
+            {"unsigned", "(unsigned)(iarr + 3)", 0x93},
+            {"unsigned", "(unsigned)(ipd + 2)", 0xA4},
+            {"unsigned", "(unsigned)(sp + 2)", 0x1306},
+            {"unsigned", "(unsigned)(sp + dc)", 0x12FD},
+            {"unsigned", "(unsigned)(sp - 1)", 0x12FD},
+            {"unsigned", "(unsigned)(cp + 2)", 0x0104},
+            {"int _generic *", "gp", 0x011200},
+            {"int _generic *", "gp + 1", 0x011202},
+            {"int _generic *", "gp - 1", 0x0111FE},
+            // A carry out of the address leaves the memory-type byte alone.
+            {"int _generic *", "gp + -1", 0x0111FE},
+            {"int _generic *", "gp + di", 0x0119D0},
+            {"int _generic *", "cp", 0x020100},
+            {"char _generic *", "dp", 0x000090},
+            {"char _generic *", "dp + 1", 0x000091},
+            {"int _xdata *", "xp + 2", 0x1204},
+            {"int", "xp + 2 - xp", 2},
+            {"int", "(xp - 1) - xp", -1},
+            {"int", "xarr - (xp + 1)", -1},
+            {"int", "sp + 2 - sp", 2},
+            {"int", "sarr - (sp + 2)", -2},
+            {"int", "dp - (dp + 3)", -3},
+            {"int", "(dp + 3) - dp", 3},
+            {"int", "ipd - (ipd + 1)", -1},
+            {"int", "(gp + 3) - gp", 3},
+            {"unsigned", "(unsigned)(lp + 3)", 0x1206},
+            {"unsigned", "(unsigned)(lp + dc)", 0x11FE},
+            {"unsigned", "(unsigned)(ld - 1)", 0x8F},
+            {"int", "lp + 2 - lp", 2},
+            {"int", "ld - (ld + 3)", -3},
+        };
+        runChecks(p);
+    }
 }
 
 } // namespace
