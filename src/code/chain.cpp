@@ -56,6 +56,33 @@ void releaseList()
     pendingSize = 0;
 }
 
+// Gives back the deleted records at the end of the pending list.
+void releaseDeletedTail()
+{
+    opchain* keep = pendingLast;
+    while (keep != nullptr && keep->deleted != 0)
+        keep = keep->prev;
+    opchain* tail = keep != nullptr ? keep->next : pendingFirst;
+    if (tail == nullptr)
+        return;
+    int released = 0;
+    for (opchain* r = tail; r != nullptr; r = r->next)
+        ++released;
+    // releaseList gives back the whole list from pendingFirst: hand it the
+    // tail alone.
+    opchain* const first = pendingFirst;
+    const int size = pendingSize;
+    pendingFirst = tail;
+    tail->prev = nullptr;
+    releaseList();
+    if (keep != nullptr) {
+        keep->next = nullptr;
+        pendingFirst = first;
+        pendingLast = keep;
+        pendingSize = size - released;
+    }
+}
+
 void optimiseList()
 {
     if (optNoOptimise == 0)
@@ -122,8 +149,16 @@ void emit(int code, value* op1, value* op2, value* op3)
         break;
     }
     append(row, op1, op2, op3);
-    if (rowClass(row) == CLASS_END)
-        flushList(true);
+    // A label or jump of code that is thrown away gives back only the
+    // thrown-away records at the end of the list: flushing then would
+    // print nothing and lose the instructions pending before them (a dry
+    // run of a condition holding ?: dropped the statement in front of it).
+    if (rowClass(row) == CLASS_END) {
+        if (suppressDepth != 0)
+            releaseDeletedTail();
+        else
+            flushList(true);
+    }
 }
 
 bool pendingEmpty()

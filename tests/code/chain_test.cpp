@@ -138,6 +138,22 @@ TEST_F(Chain, SuppressedCodeIsBornDeletedAndNeverPrinted)
     EXPECT_EQ(regR4->copyof, nullptr);
 }
 
+// A jump or label of thrown-away code does not end the run of the code
+// pending before it: that code is still printed, and only the deleted
+// records are given back at the jump.
+TEST_F(Chain, SuppressedJumpKeepsTheCodeBeforeIt)
+{
+    emit(OP_INC, regR2);
+    ++suppressDepth;
+    emit(OP_DEC, regR3);
+    emit(OP_SJMP, operand("l"));
+    emit(OP_LABEL, operand("l"));
+    --suppressDepth;
+    EXPECT_EQ(pendingCount(), 1);
+    emit(OP_FLUSH);
+    EXPECT_EQ(output(), "\tinc\tAR2\n");
+}
+
 TEST_F(Chain, DeletedRecordsStayDeletedAfterTheDepthFalls)
 {
     ++suppressDepth;

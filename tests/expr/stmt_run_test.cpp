@@ -260,6 +260,11 @@ TEST(StmtRun, ConditionalOperator)
         "xdata int big[4];\n"
         "int live(int f, int i) { big[1] = 10; return (f ? big[1] : i - 10) + (i * 7 - 1); }\n"
         "data char d1; xdata char x1;\n"
+        // The condition's comparison is tried for a bit test before it is
+        // generated; that dry run of the ?: must not lose the statement
+        // in front of it.
+        "unsigned char g5; unsigned g3;\n"
+        "int first(unsigned char c) { c = c + 1u; if (g3 != (c ? g5 : c)) g5 = 1; return c; }\n"
         "char ptr(int f) { char _generic *g; d1 = 1; x1 = 2; g = f ? &d1 : &x1; return *g; }\n"
         "int main(void) {\n"
         "  if (pick(1, 5, 6) != 5) return 1;\n"
@@ -281,6 +286,7 @@ TEST(StmtRun, ConditionalOperator)
         "  if (live(1, 3) != 10 + 20) return 15;\n"
         "  if (live(0, 3) != -7 + 20) return 16;\n"
         "  if (ptr(1) != 1 || ptr(0) != 2) return 17;\n"
+        "  if (first(5) != 6) return 18;\n"
         "  return 0;\n"
         "}\n";
     expectEverywhere(source, 0);
