@@ -106,3 +106,57 @@ TEST(DeclarationsRun, ArrayAndFunctionParametersWork)
 
 } // namespace
 } // namespace vantor
+
+namespace vantor {
+namespace {
+
+class CallMessages : public CompileTest {
+protected:
+    void SetUp() override
+    {
+        CompileTest::SetUp();
+        std::strcpy(sourceName, "t.c");
+    }
+    void TearDown() override
+    {
+        CompileTest::TearDown();
+        resetSettings();
+    }
+    void restart() override
+    {
+        CompileTest::restart();
+        highestBank = 0;
+        staticInitList = nullptr;
+        declareLibraryRoutines();
+    }
+};
+
+// Each case is compiled on its own; the counts are of the messages it
+// adds.
+TEST_F(CallMessages, CountsNonFunctionsAndTypes)
+{
+    const struct {
+        const char* what;
+        const char* source;
+        int message;
+        int count;
+    } cases[] = {
+        {"no arguments for parameters", "int f(int a) { return a; }\nvoid main() { f(); }\n", 40, 1},
+        {"arguments for no parameters", "int g() { return 1; }\nvoid main() { g(1); }\n", 39, 1},
+        {"a call of a variable", "int v;\nvoid main() { v(1); }\n", 41, 1},
+        {"a call through a pointer is a call", "int f(int a) { return a; }\nint (*fp)(int);\n"
+                                               "void main() { fp = f; fp(1); (*fp)(2); }\n", 41, 0},
+        {"an incompatible argument", "int f(int *p) { return *p; }\nstruct s { char c; } t;\n"
+                                     "void main() { f(t); }\n", 48, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        const int before = messageCount(c.message);
+        parse(c.source);
+        EXPECT_EQ(messageCount(c.message) - before, c.count) << listingText();
+    }
+}
+
+} // namespace
+} // namespace vantor
