@@ -395,16 +395,38 @@ symbol* memberDeclaration(link* specs, symbol* members)
     return members;
 }
 
+namespace {
+
+// A bit-field lies within an int: wider than 16 bits it is taken as 16
+// (message 32), a negative width as 1.
+int bitFieldWidth(expr* width)
+{
+    const int bits = constantOf(width);
+    if (bits > 16) {
+        curLine = lineNumber;
+        copyListing(lineNumber - 1);
+        report(32);
+        return 16;
+    }
+    if (bits < 0) {
+        reportError(lineNumber, "bit field width " + std::to_string(bits) + " out of range (0 to 16)");
+        return 1;
+    }
+    return bits;
+}
+
+} // namespace
+
 symbol* unnamedBitField(expr* width)
 {
     symbol* s = newSymbol(anonTagName(blockLevel), blockLevel);
-    s->width = constantOf(width);
+    s->width = bitFieldWidth(width);
     return s;
 }
 
 symbol* bitField(symbol* member, expr* width)
 {
-    const int bits = constantOf(width);
+    const int bits = bitFieldWidth(width);
     if (member != nullptr)
         member->width = bits;
     return member;

@@ -37,6 +37,10 @@ const LimitCase kLimits[] = {
     {"IdataTooSmall", "idata char a[300];", "-mS", "  ERROR *** 'a' does not fit in idata (300 bytes, 128 left)\n"},
     {"XdataFull", "xdata char x[65000]; xdata char y[1000];", "-mS",
      "  ERROR *** 'y' does not fit in xdata (1000 bytes, 536 left)\n"},
+    {"BitFieldWiderThanAnInt", "struct { int a : 100; } x;", "-mS",
+     "  ERROR( 32) *** bit field size greater than 16 . assuming 16\n"},
+    {"BitFieldOfNegativeWidth", "struct { int a : -5; } x;", "-mS",
+     "  ERROR *** bit field width -5 out of range (0 to 16)\n"},
     {"ArrayOfArraysTooLarge", "xdata char a[1000][1000];", "-mL",
      "  ERROR *** 'a' does not fit in xdata (1000000 bytes, 65534 left)\n"},
 };
