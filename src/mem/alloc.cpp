@@ -322,12 +322,18 @@ void allocVariable(symbol* s)
     const bool local = s->level > 0;
     const bool aggregate = startsWith(s->type, DCL_ARRAY) || (s->type != nullptr && s->type->lclass == SPECIFIER
                                                               && s->type->noun == NOUN_STRUCT);
-    if (s->ival != nullptr && isRamMap(m) && (!local || ((e->sflags & isstatic) != 0 && aggregate))) {
+    const bool initialised = s->ival != nullptr && isRamMap(m) && (!local || ((e->sflags & isstatic) != 0 && aggregate));
+    // Objects copied in one run must lie one after the other.
+    if (isRamMap(m) && (!initialised || absolute))
+        breakInitRun(m);
+    if (initialised) {
         if (optCompileOnly) {
             report(16, s->name);
             dropRamInit(s);
         } else {
             addInitEntry(s, m);
+            if (absolute)
+                breakInitRun(m);
         }
     }
     if (s->ival == nullptr || local) {

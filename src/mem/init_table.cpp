@@ -3,6 +3,8 @@
 // indirect data and external data live in code space, in one table that
 // a single loop of the start-up code copies after RAM has been cleared:
 //
+// Objects that follow one another in their segment share one entry.
+//
 //   internal RAM entries   DB count, address, then count bytes
 //                          DB 0                      (end)
 //   external RAM entries   DB high, low, LOW(address), HIGH(address),
@@ -29,6 +31,16 @@
 namespace vantor {
 
 namespace {
+
+// Objects that follow one another in a map without a gap form one run,
+// copied as one entry: its first object's name, its bytes so far.
+struct Run {
+    const memmap* map = nullptr;
+    std::string first;
+    int size = 0;
+    std::FILE* lines = nullptr;
+};
+Run runs[3];   // one each for data, idata and xdata
 
 std::FILE* internalEntries = nullptr;   // the internal RAM section
 std::FILE* externalEntries = nullptr;   // the external RAM section
@@ -91,10 +103,50 @@ void copyScratch(std::FILE* out)
     scratch = freshFile(scratch);
 }
 
+// Writes the run as one entry of its section and empties it.
+void closeRun(Run& r)
+{
+    if (r.size > 0) {
+        const char* name = r.first.c_str();
+        if ((r.map->flags & fmap) != 0) {
+            const unsigned low = static_cast<unsigned>(r.size) & 0xFF;
+            const unsigned high = (static_cast<unsigned>(r.size) >> 8) + (low != 0 ? 1 : 0);
+            std::fprintf(externalEntries, "\tDB\t0%02XH,0%02XH,LOW(%s),HIGH(%s)\n", high & 0xFF, low, name, name);
+            copyMap(externalEntries, r.lines);
+            anyExternal = true;
+        } else {
+            std::fprintf(internalEntries, "\tDB\t0%02XH,%s\n", static_cast<unsigned>(r.size), name);
+            copyMap(internalEntries, r.lines);
+            anyInternal = true;
+        }
+    }
+    r.size = 0;
+    r.first.clear();
+    r.lines = freshFile(r.lines);
+}
+
+Run& runOf(const memmap* m)
+{
+    Run& r = runs[m == dataMap ? 0 : (m == idataMap ? 1 : 2)];
+    r.map = m;
+    return r;
+}
+
 } // namespace
+
+void breakInitRun(const memmap* m)
+{
+    if (m == dataMap || m == idataMap || m == xdataMap)
+        closeRun(runOf(m));
+}
 
 void resetInitTable()
 {
+    for (Run& r : runs) {
+        r.size = 0;
+        r.first.clear();
+        r.lines = freshFile(r.lines);
+    }
     internalEntries = freshFile(internalEntries);
     externalEntries = freshFile(externalEntries);
     bitSets = freshFile(bitSets);
@@ -117,17 +169,15 @@ void addInitEntry(symbol* s, memmap* m)
     } else {
         emitInit(s, s->type, s->ival, scratch);
         const int size = typeSize(s->type);
-        if (size > 0 && (m->flags & fmap) != 0) {
-            const unsigned low = static_cast<unsigned>(size) & 0xFF;
-            const unsigned high = (static_cast<unsigned>(size) >> 8) + (low != 0 ? 1 : 0);
-            std::fprintf(externalEntries, "\tDB\t0%02XH,0%02XH,LOW(%s),HIGH(%s)\n", high & 0xFF, low, s->rname,
-                         s->rname);
-            copyScratch(externalEntries);
-            anyExternal = true;
-        } else if (size > 0) {
-            std::fprintf(internalEntries, "\tDB\t0%02XH,%s\n", static_cast<unsigned>(size) & 0xFF, s->rname);
-            copyScratch(internalEntries);
-            anyInternal = true;
+        Run& r = runOf(m);
+        // An internal entry counts at most 255 bytes.
+        if ((m->flags & fmap) == 0 && r.size + size > 255)
+            closeRun(r);
+        if (size > 0) {
+            if (r.size == 0)
+                r.first = s->rname;
+            r.size += size;
+            copyScratch(r.lines);
         } else {
             copyScratch(nullptr);
         }
@@ -144,6 +194,10 @@ void dropRamInit(symbol* s)
 
 void writeInitCode(std::FILE* out)
 {
+    for (Run& r : runs) {
+        if (r.map != nullptr)
+            closeRun(r);
+    }
     if (anyInternal || anyExternal) {
         put(out, "\n;\n; initialised variables: copied from STARTUP_INIT_TABLE\n;\n");
         put(out, "\tMOV\tDPTR,#STARTUP_INIT_TABLE\n");

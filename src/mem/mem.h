@@ -152,6 +152,9 @@ bool isRamMap(const memmap* m);
 // Puts the initial bytes of s (in map m) into the start-up copy table, or
 // a SETB for a bit; the initializer is used up.
 void addInitEntry(symbol* s, memmap* m);
+// The next object of map m does not follow the last initialised one
+// (it has no initial bytes, or an address of its own).
+void breakInitRun(const memmap* m);
 // Gives s's initializer back unused.
 void dropRamInit(symbol* s);
 // The copy loop of the start-up code, and the table at the end of code

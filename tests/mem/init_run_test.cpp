@@ -126,6 +126,25 @@ TEST(InitialisedRam, EveryObjectHoldsItsValueWhenMainStarts)
     }
 }
 
+// Objects that lie one after the other share a table entry; one without
+// an initializer between them, or one with an address of its own, ends
+// the run.
+TEST(InitialisedRam, NeighboursShareOneEntry)
+{
+    const CRun r = runToMain("int a = 1, b = 2; int gap; int d = 4; xdata at 0x300 int e = 5; xdata int f = 6;\n"
+                             "xdata char g[2] = {7, 8};\nvoid main() {}\n",
+                             {});
+    ASSERT_TRUE(vantortest::succeeded(r));
+    for (const char* entry : {"\tDB\t004H,_a\n", "\tDB\t002H,_d\n", "\tDB\t001H,002H,LOW(_e),HIGH(_e)\n",
+                              "\tDB\t001H,004H,LOW(_f),HIGH(_f)\n"})
+        EXPECT_NE(r.assembly.find(entry), std::string::npos) << entry;
+    EXPECT_TRUE(holds(r, {"_a", Space::Iram, {1, 0, 2, 0}}));
+    EXPECT_TRUE(holds(r, {"_gap", Space::Iram, {0, 0}}));
+    EXPECT_TRUE(holds(r, {"_d", Space::Iram, {4, 0}}));
+    EXPECT_TRUE(holds(r, {"_e", Space::Xram, {5, 0}}));
+    EXPECT_TRUE(holds(r, {"_f", Space::Xram, {6, 0, 7, 8}}));
+}
+
 TEST(InitialisedRam, WithoutInitialisedDataTheStartUpCodeHasNoCopy)
 {
     const CRun r = runToMain("int x; code int k = 1; void main() {}\n", {});
