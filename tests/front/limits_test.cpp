@@ -75,3 +75,20 @@ TEST(LimitsAccepted, EdgesOfEachSpace)
 }
 
 } // namespace
+
+namespace {
+
+// The range warning of a literal names the literal's own line, not the
+// line code generation last worked on.
+TEST(LimitsWarnings, AnOutOfRangeLiteralNamesItsLine)
+{
+    ScratchDir dir;
+    dir.write("w.c", "int k;\nvoid f() { k = 1; }\nint x = 0x10000;\nvoid main() {}\n");
+    const RunResult run = vantortest::runProgram({VANTOR_BIN, "w.c"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("w.c(3):  WARNING( 82) *** constant value '0x10000', out of range.\t\t\t\t\n"),
+              std::string::npos)
+        << run.err;
+}
+
+} // namespace
