@@ -635,6 +635,11 @@ TEST(StmtRun, BitsComparedWithBitsAndInts)
         "  for (; b; ) return 13;\n"
         "  if (b || P17) return 14;\n"
         "  if (!(P10 && !b)) return 15;\n"
+        "  do { } while (b);\n"
+        "  do { if (++i > 3) break; } while (P10);\n"
+        "  if (i != 4) return 16;\n"
+        "  do { i++; } while (!P10);\n"
+        "  if (i != 5) return 17;\n"
         "  return 0;\n"
         "}\n";
     expectEverywhere(source, 0);
