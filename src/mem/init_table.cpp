@@ -13,7 +13,9 @@
 //                          as two nested DJNZ count it
 //                          DB 0                      (end)
 //
-// External bytes are written with "movx @R0" and the page in P2, which
+// The loop is a subroutine placed before _Start, so that the start-up
+// code's jump back to _Start stays short.  External bytes are written
+// with "movx @R0" and the page in P2, which
 // moves on at every page end.  A bit that starts as 1 gets one SETB
 // (smaller than a table entry); the cleared RAM gives every other one 0.
 #include <cstdio>
@@ -192,21 +194,21 @@ void dropRamInit(symbol* s)
     s->ival = nullptr;
 }
 
-void writeInitCode(std::FILE* out)
+void writeInitRoutine(std::FILE* out)
 {
     for (Run& r : runs) {
         if (r.map != nullptr)
             closeRun(r);
     }
-    if (anyInternal || anyExternal) {
-        put(out, "\n;\n; initialised variables: copied from STARTUP_INIT_TABLE\n;\n");
-        put(out, "\tMOV\tDPTR,#STARTUP_INIT_TABLE\n");
-        put(out, "STARTUP_INITI:\n\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tJZ\tSTARTUP_INITX\n"
-                 "\tMOV\tR7,A\n\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tMOV\tR0,A\n"
-                 "STARTUP_INITI1:\n\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tMOV\t@R0,A\n\tINC\tR0\n"
-                 "\tDJNZ\tR7,STARTUP_INITI1\n\tSJMP\tSTARTUP_INITI\n"
-                 "STARTUP_INITX:\n");
-    }
+    if (!anyInternal && !anyExternal)
+        return;
+    put(out, "\n;\n; initialised variables: copied from STARTUP_INIT_TABLE\n;\n");
+    put(out, "STARTUP_INIT:\n\tMOV\tDPTR,#STARTUP_INIT_TABLE\n");
+    put(out, "STARTUP_INITI:\n\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tJZ\tSTARTUP_INITX\n"
+             "\tMOV\tR7,A\n\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tMOV\tR0,A\n"
+             "STARTUP_INITI1:\n\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tMOV\t@R0,A\n\tINC\tR0\n"
+             "\tDJNZ\tR7,STARTUP_INITI1\n\tSJMP\tSTARTUP_INITI\n"
+             "STARTUP_INITX:\n");
     if (anyExternal) {
         put(out, "\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tJZ\tSTARTUP_INITE\n\tMOV\tR6,A\n"
                  "\tCLR\tA\n\tMOVC\tA,@A+DPTR\n\tINC\tDPTR\n\tMOV\tR7,A\n"
@@ -218,6 +220,13 @@ void writeInitCode(std::FILE* out)
                  "\tSJMP\tSTARTUP_INITX\n"
                  "STARTUP_INITE:\n\tMOV\t_P2,#0FFH\n");
     }
+    put(out, "\tRET\n\n");
+}
+
+void writeInitCall(std::FILE* out)
+{
+    if (anyInternal || anyExternal)
+        put(out, "\tLCALL\tSTARTUP_INIT\n");
     if (anyBit)
         copyMap(out, bitSets);
 }

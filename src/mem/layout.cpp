@@ -108,9 +108,10 @@ void writeStartup(std::FILE* out)
         else
             put(out, "\tRETI\n\n\n");
     }
+    writeInitRoutine(out);
     put(out, "_Start:\n");
     writeClearRam(out, xdataReserved);
-    writeInitCode(out);
+    writeInitCall(out);
     if (vectorTable[0] != nullptr)
         std::fprintf(out, "\n\n\tLCALL\t_%s\n\n\n", vectorTable[0]->name);
     if (optStackPointer < 0)

@@ -157,9 +157,11 @@ void addInitEntry(symbol* s, memmap* m);
 void breakInitRun(const memmap* m);
 // Gives s's initializer back unused.
 void dropRamInit(symbol* s);
-// The copy loop of the start-up code, and the table at the end of code
-// space; both nothing when no object is initialised.
-void writeInitCode(std::FILE* out);
+// The copy loop as a subroutine (written before _Start), its call with
+// the SETB of the bits that start as 1 (in the start-up code), and the
+// table at the end of code space; nothing when no object is initialised.
+void writeInitRoutine(std::FILE* out);
+void writeInitCall(std::FILE* out);
 void writeInitTable(std::FILE* out);
 // Empties the table (a fresh compilation).
 void resetInitTable();

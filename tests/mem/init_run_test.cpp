@@ -289,5 +289,45 @@ int main()
     EXPECT_TRUE(vantortest::returnsValue(vantortest::runC(tools, program), 0));
 }
 
+// Static locals of every kind keep their values from call to call; with
+// their start-up assignments and the copy loop the start-up code is long,
+// and its jump back to _Start must still reach.
+TEST(InitialisedData, StaticLocals)
+{
+    const std::string source = R"(int f(void)
+{
+    static bit b = 1;
+    static char msg[] = "ok";
+    static struct { char a; int v; } s = {3, -4};
+    static char _code *p = "xy";
+    static int n = 10;
+    int r;
+    r = 0;
+    if (!b) r |= 1;
+    if (msg[1] != 'k' || sizeof(msg) != 3) r |= 2;
+    if (s.a != 3 || s.v != -4) r |= 4;
+    if (p[1] != 'y') r |= 8;
+    n++;
+    msg[0]++;
+    return r;
+}
+int main()
+{
+    if (f() != 0) return 1;
+    if (f() != 0) return 2;
+    return 0;
+}
+)";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"-b"}, {"-mL"}, {"-mL", "-b"}, {"-a"}}) {
+        SCOPED_TRACE(options.empty() ? std::string("small model") : options[0] + (options.size() > 1 ? " -b" : ""));
+        CProgram program;
+        program.source = source;
+        program.options = options;
+        program.stopAt = StopAt::MainReturn;
+        EXPECT_TRUE(vantortest::returnsValue(vantortest::runC(vantortest::defaultToolchain(), program), 0));
+    }
+}
+
 } // namespace
 } // namespace vantor
