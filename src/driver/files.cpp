@@ -87,7 +87,8 @@ bool closeTarget(bool write)
     const bool written = write && copyIntoTarget();
     const bool closed = std::fclose(asmTarget) == 0;
     asmTarget = nullptr;
-    std::fclose(asmFile);
+    if (asmFile != stdout)
+        std::fclose(asmFile);
     asmFile = stdout;
     if (written && closed)
         return true;
