@@ -32,6 +32,27 @@ value* indexCopy(value* i)
     const int size = valueSize(i) >= 2 ? 2 : 1;
     const link* spec = specOf(i);
     const bool isUnsigned = spec != nullptr && (spec->sflags & isunsigned) != 0;
+    // Temporaries of the index's own are scaled where they are (registers
+    // are scarce here: the base's address is held meanwhile).
+    const bool own = (i->flags & istmp) != 0 && (i->flags & (iskept | isderef | isgenderef)) == 0;
+    if (own && size == 2 && i->next != nullptr) {
+        i->flags = (i->flags & ~islval) | isliteral;
+        return i;
+    }
+    if (own && size == 1 && i->next == nullptr) {
+        value* high = newTemp();
+        if (isUnsigned) {
+            emit(OP_CLR, regA);
+        } else {
+            emit(OP_MOV, regA, i);
+            emit(OP_RLC, regA);
+            emit(OP_SUBB, regA, regA);
+        }
+        emit(OP_MOV, high, regA);
+        i->next = high;
+        i->flags = (i->flags & ~islval) | isliteral;
+        return i;
+    }
     value* copy = takeTemps(2, i->type);
     emit(OP_MOV, regA, operandByte(i, 0));
     emit(OP_MOV, copy, regA);
