@@ -109,6 +109,13 @@ void writeStartup(std::FILE* out)
             put(out, "\tRETI\n\n\n");
     }
     writeInitRoutine(out);
+    // The static locals' initialisers are a subroutine too: however many
+    // there are, the jump back to _Start stays short.
+    if (staticInitList != nullptr) {
+        put(out, "STARTUP_STATICS:\n");
+        writeStaticInit(out);
+        put(out, "\tRET\n\n");
+    }
     put(out, "_Start:\n");
     writeClearRam(out, xdataReserved);
     writeInitCall(out);
@@ -120,7 +127,7 @@ void writeStartup(std::FILE* out)
     if (optExternalStack)
         put(out, "\tMOV\t_SPX,#0\n");
     if (staticInitList != nullptr)
-        writeStaticInit(out);
+        put(out, "\tLCALL\tSTARTUP_STATICS\n");
     if (hashFind(symbolTable, nullptr, "main") != nullptr)
         put(out, "\tLCALL\t_main\n\n");
     else if (!mainCheckDeferred)

@@ -327,6 +327,16 @@ int main()
         program.stopAt = StopAt::MainReturn;
         EXPECT_TRUE(vantortest::returnsValue(vantortest::runC(vantortest::defaultToolchain(), program), 0));
     }
+    // Forty static ints take far more start-up code than a short jump spans.
+    std::string many = "int f(void)\n{\n";
+    for (int k = 0; k < 40; ++k)
+        many += "    static int s" + std::to_string(k) + " = " + std::to_string(k * 3) + ";\n";
+    many += "    return s39 - s1;\n}\nint main() { return f(); }\n";
+    CProgram program;
+    program.source = many;
+    program.options = {"-mL"};
+    program.stopAt = StopAt::MainReturn;
+    EXPECT_TRUE(vantortest::returnsValue(vantortest::runC(vantortest::defaultToolchain(), program), 39 * 3 - 3));
 }
 
 } // namespace

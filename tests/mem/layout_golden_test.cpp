@@ -335,8 +335,13 @@ TEST_F(LayoutTest, StaticInitialisationSection)
     sequence.payload.kind = STMT_SEQ;
     staticInitList = &sequence;
     const std::string text = layout();
-    EXPECT_NE(text.find("\tMOV\t_SP,#007H\n\n\n;\n; initialisation of 'static' automatic variables\n;\n"
-                        "\tLCALL\t_main\n\n\tSJMP\t_Start\n"),
+    // The initialisers are a subroutine before _Start, called once the
+    // stack pointer is set: the jump back to _Start stays short.
+    EXPECT_NE(text.find("STARTUP_STATICS:\n\n\n;\n; initialisation of 'static' automatic variables\n;\n"
+                        "\tRET\n\n_Start:\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\tMOV\t_SP,#007H\n\tLCALL\tSTARTUP_STATICS\n\tLCALL\t_main\n\n\tSJMP\t_Start\n"),
               std::string::npos)
         << text;
 }
