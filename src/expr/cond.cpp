@@ -24,37 +24,6 @@ value* condLabel()
     return textf("?COND?%d", condLabelCount++);
 }
 
-// A tree whose value is known without code: literals, enumeration
-// constants and the operators that fold them.
-bool isFoldable(const expr* n)
-{
-    if (n == nullptr)
-        return false;
-    if (n->type == EX_VALUE) {
-        const value* v = n->payload.leafval;
-        if (v == nullptr)
-            return false;
-        if (v->sym == nullptr)
-            return isConstant(v) && !typeStartsWith(v, DCL_ARRAY);
-        const auto* s = static_cast<const symbol*>(hashFind(symbolTable, nullptr, v->sym->name));
-        const link* spec = s != nullptr ? (s->etype != nullptr ? s->etype : getSpec(s->type)) : nullptr;
-        return spec != nullptr && s->type != nullptr && s->type->lclass == SPECIFIER && spec->sclass == SC_LITERAL;
-    }
-    if (n->type != EX_OP)
-        return false;
-    switch (n->payload.kind) {
-    case SIZEOF: return true;
-    case CAST: return isFoldable(n->right);
-    case '!': case '~': return isFoldable(n->left);
-    case '+': case '-': return isFoldable(n->left) && (n->right == nullptr || isFoldable(n->right));
-    case '*': case '/': case '%': case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
-    case '&': case '|': case '^': case LEFT_OP: case RIGHT_OP: case AND_OP: case OR_OP: case ':':
-        return n->right != nullptr && isFoldable(n->left) && isFoldable(n->right);
-    case '?': return isFoldable(n->left) && isFoldable(n->right);
-    default: return false;
-    }
-}
-
 value* truth(bool holds)
 {
     return intConstant(holds ? "1" : "0");
@@ -268,9 +237,40 @@ void joinTrueBranch(const TrueBranch& t, value* rf)
 
 } // namespace
 
+// A tree whose value is known without code: literals, enumeration
+// constants and the operators that fold them.
+bool isConstantTree(const expr* n)
+{
+    if (n == nullptr)
+        return false;
+    if (n->type == EX_VALUE) {
+        const value* v = n->payload.leafval;
+        if (v == nullptr)
+            return false;
+        if (v->sym == nullptr)
+            return isConstant(v) && !typeStartsWith(v, DCL_ARRAY);
+        const auto* s = static_cast<const symbol*>(hashFind(symbolTable, nullptr, v->sym->name));
+        const link* spec = s != nullptr ? (s->etype != nullptr ? s->etype : getSpec(s->type)) : nullptr;
+        return spec != nullptr && s->type != nullptr && s->type->lclass == SPECIFIER && spec->sclass == SC_LITERAL;
+    }
+    if (n->type != EX_OP)
+        return false;
+    switch (n->payload.kind) {
+    case SIZEOF: return true;
+    case CAST: return isConstantTree(n->right);
+    case '!': case '~': return isConstantTree(n->left);
+    case '+': case '-': return isConstantTree(n->left) && (n->right == nullptr || isConstantTree(n->right));
+    case '*': case '/': case '%': case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
+    case '&': case '|': case '^': case LEFT_OP: case RIGHT_OP: case AND_OP: case OR_OP: case ':':
+        return n->right != nullptr && isConstantTree(n->left) && isConstantTree(n->right);
+    case '?': return isConstantTree(n->left) && isConstantTree(n->right);
+    default: return false;
+    }
+}
+
 value* genLogicalAndOr(expr* n)
 {
-    if (isFoldable(n->left) && isFoldable(n->right)) {
+    if (isConstantTree(n->left) && isConstantTree(n->right)) {
         value* left = genExpr(n->left);
         value* right = genExpr(n->right);
         if (typeStartsWith(left, DCL_ARRAY) || typeIsStruct(left) || typeStartsWith(right, DCL_ARRAY)
@@ -311,7 +311,7 @@ value* genConditional(expr* cond, expr* colon)
 {
     expr* whenTrue = colon != nullptr ? colon->left : nullptr;
     expr* whenFalse = colon != nullptr ? colon->right : nullptr;
-    if (isFoldable(cond)) {
+    if (isConstantTree(cond)) {
         // A known condition: only its branch is evaluated.
         value* c = genExpr(cond);
         if (isConstant(c) && !typeIsPointer(c)) {

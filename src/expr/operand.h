@@ -117,6 +117,10 @@ private:
     int count_ = 0;
 };
 
+// A tree whose value is known without code: literals, enumeration
+// constants and the operators that fold them.
+bool isConstantTree(const expr* n);
+
 // What a conditional jump turned out to be: a condition known at compile
 // time jumps always or never.
 enum class Jump { Never, Always, Maybe };

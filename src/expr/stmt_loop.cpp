@@ -24,14 +24,17 @@ value* labelOf(const symbol* label)
 }
 
 // A condition tested as a value.  &&, || and ! are jumps of their own,
-// and a comparison jumps on the result of its byte chain.
+// and a comparison jumps on the result of its byte chain, unless it folds
+// to a constant (which the loops report).
 bool isPlain(const expr* cond)
 {
     if (cond == nullptr || cond->type != EX_OP)
         return true;
     switch (cond->payload.kind) {
-    case AND_OP: case OR_OP: case '!': case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
+    case AND_OP: case OR_OP: case '!':
         return false;
+    case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
+        return isConstantTree(cond);
     default:
         return true;
     }

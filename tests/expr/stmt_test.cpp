@@ -69,6 +69,8 @@ TEST_F(StmtCode, ConditionAndOperatorMessages)
         {"while with a constant true condition", "void main(void) { while (1) { } }\n", 79},
         {"for with neither condition nor body", "void main(void) { for (;;) ; }\n", 79},
         {"while (0)", "int i;\nvoid main(void) { while (0) { i; } }\n", 80},
+        {"while on a comparison of constants that holds", "void main(void) { while (1 < 2) { } }\n", 79},
+        {"while on a comparison of constants that fails", "void main(void) { while (2 < 1) { } }\n", 80},
         {"a bit compared with 2", "bit b;\nvoid main(void) { if (b == 2) ; }\n", 83},
         {"a bit below 0", "bit b;\nvoid main(void) { while (b < 0) ; }\n", 83},
     };
