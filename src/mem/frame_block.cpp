@@ -175,7 +175,12 @@ expr* blockInitialisers(symbol* decls)
         if (spec != nullptr && (spec->sflags & isstatic) != 0) {
             // The dry run of a block must not add a second copy of the
             // start-up assignment.
-            if (suppressDepth == 0) {
+            // A module compiled alone (-c) has no start-up code to run it.
+            if (suppressDepth == 0 && optCompileOnly) {
+                report(16, s->name);
+                releaseInitialiser(s->ival, nullptr);
+                s->ival = nullptr;
+            } else if (suppressDepth == 0) {
                 moveToStartup(s);
             } else {
                 releaseInitialiser(s->ival, nullptr);

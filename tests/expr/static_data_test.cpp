@@ -143,9 +143,9 @@ TEST_F(StaticData, CompileOnlyReportsRamInitialisers)
     optCompileOnly = 1;
     restart();
     parse("int x = 5; xdata char b[2] = {1}; bit f = 1; code int k = 2;\n"
-          "void g(void) { static char s[2] = {1, 2}; }\n");
-    EXPECT_EQ(messageCount(16), 4) << listingText();
-    EXPECT_EQ(mapText(dataMap), "_x:\tDS\t0002\n_g_1_s:\tDS\t0002\n");
+          "void g(void) { static char s[2] = {1, 2}; static int n = 3; }\n");
+    EXPECT_EQ(messageCount(16), 5) << listingText();
+    EXPECT_EQ(mapText(dataMap), "_x:\tDS\t0002\n_g_1_s:\tDS\t0002\n_g_1_n:\tDS\t0002\n");
     EXPECT_EQ(mapText(xdataMap), "_b:\tDS\t0002\n");
     EXPECT_EQ(mapText(bitMap), "_f:\tDBIT\t0001\n");
     EXPECT_EQ(mapText(constMap), "_k:\n\tDB\tLOW(00002H),HIGH(00002H)\n");
