@@ -259,6 +259,8 @@ TEST(StmtRun, ConditionalOperator)
         "char narrow(int f, signed char c, signed char d) { return f ? c : d; }\n"
         "xdata int big[4];\n"
         "int live(int f, int i) { big[1] = 10; return (f ? big[1] : i - 10) + (i * 7 - 1); }\n"
+        // An index in the true branch needs most of the temporaries.
+        "int live2(int f, int i) { big[i] = 10; return (f ? big[i] : i - 10) + (i * 7 - 1); }\n"
         "data char d1; xdata char x1;\n"
         // The condition's comparison is tried for a bit test before it is
         // generated; that dry run of the ?: must not lose the statement
@@ -285,6 +287,8 @@ TEST(StmtRun, ConditionalOperator)
         // is held in registers while the branches are generated.
         "  if (live(1, 3) != 10 + 20) return 15;\n"
         "  if (live(0, 3) != -7 + 20) return 16;\n"
+        "  if (live2(1, 3) != 10 + 20) return 19;\n"
+        "  if (live2(0, 3) != -7 + 20) return 20;\n"
         "  if (ptr(1) != 1 || ptr(0) != 2) return 17;\n"
         "  if (first(5) != 6) return 18;\n"
         "  return 0;\n"
