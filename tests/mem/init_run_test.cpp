@@ -255,6 +255,8 @@ int main()
         w = want[k];
         if (r != w) return 9;
     }
+    for (k = 0; k < 3; k++)
+        if (tab[k]() != 11 * (k + 1)) return 18;
     if (bf.a != 5 || bf.b != 17 || bf.v != -2) return 10;
     if (un.c[0] != 0x34 || un.c[1] != 0x12 || un.c[2] != 0) return 11;
     if (part[0] != 1 || part[1] != 2 || part[4] != 0) return 12;
