@@ -177,6 +177,13 @@ value* elementByVariable(value* a, value* i, bool isArray, int kind)
     const link* element = a->type->next;
     const int size = typeSize(element);
     link* elementType = copyChain(element);
+    // The index is scaled first, in registers of its own, and no longer
+    // waits to be pushed: the base's address is made next, and a pushed
+    // index's register could be handed to it.
+    removeSaved(i);
+    beginExactCode();
+    value* index = indexCopy(i);
+    scaleIndex(index, size);
     value* r = nullptr;
     if (isArray) {
         const bool generic = (a->flags & isgenderef) != 0;
@@ -202,11 +209,6 @@ value* elementByVariable(value* a, value* i, bool isArray, int kind)
         designate(r, kind, elementType);
         freeLinkChain(elementType);
     }
-    markSaved(r);
-    beginExactCode();
-    value* index = indexCopy(i);
-    removeSaved(r);
-    scaleIndex(index, size);
     addIndex(r, index);
     endExactCode();
     freeValueList(index);
