@@ -61,10 +61,7 @@ value* prepareOperand(value* v)
 {
     if (v == nullptr)
         return nullptr;
-    // A register whose old value was pushed and that was handed out again
-    // (in use once more) holds the new value: only a free one stands for
-    // the value on the stack.
-    if ((v->flags & isspilled) != 0 && (v->flags & istmp) == 0)
+    if ((v->flags & isspilled) != 0)
         v = unspill(v);
     if (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))
         return makePointer(v, 0);
