@@ -321,7 +321,11 @@ link* absoluteAddress(link* storageClass, value* address)
 link* typedefNameSpecifier(std::string_view name)
 {
     auto* entry = static_cast<symbol*>(hashFind(typedefTable, nullptr, name));
-    return declaredTypeOf(entry != nullptr ? entry->type : nullptr);
+    link* type = declaredTypeOf(entry != nullptr ? entry->type : nullptr);
+    // A typedef of a pointer to a function names a code pointer in a cast
+    // as well as in a declaration.
+    fixPointerChain(type);
+    return type;
 }
 
 link* enumTypeSpecifier(link* spec)

@@ -269,7 +269,10 @@ value* unnamedParameter(link* type)
 // declarator links in their order, then the specifiers at the end.
 link* abstractTypeName(link* specs, link* declarator)
 {
-    return appendAbstract(declarator, specs);
+    link* type = appendAbstract(declarator, specs);
+    // "(void (*)())" names a code pointer, as a declared one is.
+    fixPointerChain(type);
+    return type;
 }
 
 // "*[3]" is an array of pointers: the suffixes come first, as they do for
@@ -283,6 +286,14 @@ link* abstractArray(link* inner, expr* size)
 {
     link* array = arrayLink(size, false);
     return appendAbstract(inner, array);
+}
+
+link* abstractFunction(link* inner)
+{
+    link* function = newLink();
+    function->lclass = DECLARATOR;
+    function->dcltype = DCL_FUNCTION;
+    return appendAbstract(inner, function);
 }
 
 initList* expressionInitializer(expr* e)

@@ -559,10 +559,11 @@ direct_abstract_declarator
     | direct_abstract_declarator '[' ']'    { $$ = abstractArray($1, nullptr); }
     | direct_abstract_declarator '[' constant_expr ']'
                                             { $$ = abstractArray($1, $3); }
-    | '(' ')'                               { $$ = nullptr; }
-    | '(' parameter_type_list ')'           { $$ = nullptr; }
-    | direct_abstract_declarator '(' ')'
+    | '(' ')'                               { $$ = abstractFunction(nullptr); }
+    | '(' parameter_type_list ')'           { $$ = abstractFunction(nullptr); }
+    | direct_abstract_declarator '(' ')'    { $$ = abstractFunction($1); }
     | direct_abstract_declarator '(' parameter_type_list ')'
+                                            { $$ = abstractFunction($1); }
     ;
 
 initializer

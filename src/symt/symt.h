@@ -199,6 +199,8 @@ int typeSize(const link* chain);
 int compareTypes(const link* a, const link* b);
 // Pointers to functions become code pointers.
 void fixPointers(symbol* s);
+// The same for a chain of its own (a type name: a cast, sizeof).
+void fixPointerChain(link* chain);
 // Lays out the members of `sd` (keyword STRUCT 312 or UNION 313);
 // returns the size in bytes.
 int layoutStruct(int keyword, structdef* sd);

@@ -253,7 +253,12 @@ int compareTypes(const link* a, const link* b)
 
 void fixPointers(symbol* s)
 {
-    for (link* l = s->type; l != nullptr; l = l->next) {
+    fixPointerChain(s->type);
+}
+
+void fixPointerChain(link* chain)
+{
+    for (link* l = chain; l != nullptr; l = l->next) {
         if (isDeclarator(l) && isPointerKind(l->dcltype) && isDeclarator(l->next)
             && l->next->dcltype == DCL_FUNCTION)
             l->dcltype = DCL_CPOINTER;

@@ -195,6 +195,39 @@ TEST(AssignRun, DestinationsWithSideEffectsAndFunctionValues)
     runChecks(p);
 }
 
+// An integer made a pointer to a function keeps both bytes of the code
+// address, through a type name with a declarator and through a typedef.
+// The filler puts twice above the first 256 bytes of code, so that a lost
+// high byte sends the call elsewhere.
+TEST(AssignRun, IntegersBecomeFunctionPointers)
+{
+    CheckProgram p;
+    p.globals =
+        "int filler(int v) { v = v * 3 + 1; v = v / 7 + v % 9; v = v * 5 - 2; v = v / 7 + v % 9;\n"
+        "    v = v * 3 + 1; v = v / 7 + v % 9; v = v * 5 - 2; v = v / 7 + v % 9; return v; }\n"
+        "int twice(int v) { return v + v; }\n"
+        "typedef int (*unary)(int);\n"
+        "int (*fp)(int); int (*fq)(int); void (*vf)(void); unsigned addr;\n"
+        "code int (*table[2])(int) = {filler, twice};\n";
+    p.setup =
+        "    addr = (unsigned)twice;\n"
+        "    fp = (int (*)(int))addr; fq = (unary)addr;\n"
+        "    vf = (void (*)(void))0x7000;\n";
+    p.checks = {
+        {"int", "addr > 255", 1},
+        {"int", "fp(21)", 42},
+        {"int", "fq(-4)", -8},
+        {"int", "(unsigned)fp == addr", 1},
+        {"unsigned", "(unsigned)vf", 0x7000},
+        {"unsigned", "(unsigned)(int (*)(int))0x1234", 0x1234},
+        {"int", "(unsigned)table[1] == addr", 1},
+        {"int", "sizeof(void (*)(void))", 2},
+        {"int", "sizeof(unary)", 2},
+        {"int", "sizeof(int (*[3])(int))", 6},
+    };
+    runChecks(p);
+}
+
 // Bits as arguments and results: 0 or 1, never the byte at the bit's
 // number.
 TEST(AssignRun, BitsPassedAndReturned)

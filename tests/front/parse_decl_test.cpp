@@ -411,6 +411,12 @@ INSTANTIATE_TEST_SUITE_P(
         Declared{"char x[sizeof(char *[4])];", true, "array[12] char", 12},
         Declared{"char x[sizeof(int (*)[3])];", true, "array[3] char", 3},
         Declared{"char x[sizeof(char [2][3])];", false, "array[6] char", 6},
+        // a pointer to a function in a type name is a code pointer, as a
+        // declared one is
+        Declared{"char x[sizeof(void (*)(void))];", false, "array[2] char", 2},
+        Declared{"char x[sizeof(void (*)())];", true, "array[2] char", 2},
+        Declared{"char x[sizeof(int (*[3])(int))];", false, "array[6] char", 6},
+        Declared{"typedef int (*fn)(int); char x[sizeof(fn)];", false, "array[2] char", 2},
         Declared{"typedef char *str; str x[2];", false, "array[2] ptr char", 2},
         // qualifiers between two asterisks leave a plain chain
         Declared{"char * const * x;", false, "ptr ptr char", 1},
@@ -424,7 +430,7 @@ TEST_F(GrammarTest, AbstractDeclaratorsBuildTheWholeChain)
 {
     EXPECT_EQ(parse("typedef char *str;"
                     "void f(char **, int *[3], int (*)[3], char _xdata * _code *, int, char * const, str * const,"
-                    " int (* const)[3]);"),
+                    " int (* const)[3], int (*)(int));"),
               0);
     const symbol* f = findSymbol("f");
     ASSERT_NE(f, nullptr);
@@ -434,7 +440,7 @@ TEST_F(GrammarTest, AbstractDeclaratorsBuildTheWholeChain)
     // A parameter of array type is a pointer to the element, as C adjusts it.
     EXPECT_EQ(chains, (std::vector<std::string>{"ptr ptr char", "ptr ptr int", "ptr array[3] int",
                                                  "fptr cptr char", "int", "ptr char", "ptr ptr char",
-                                                 "ptr array[3] int"}));
+                                                 "ptr array[3] int", "cptr func int"}));
     // the qualifiers after the last asterisk join the specifier at the end
     for (const value* p = f->args; p != nullptr; p = p->next)
         EXPECT_EQ(getSpec(p->type), p->etype) << chainText(p->type);
