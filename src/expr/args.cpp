@@ -84,6 +84,8 @@ value* checkArgType(const symbol* s, const value* p, value* a, bool& exact)
         return a;
     if (same == 0)
         report(48, "function parameter for", s != nullptr ? s->name : "");
+    else
+        checkPointerReach(paramType(p), a, "function parameter for", s != nullptr ? s->name : "");
     // genCast takes its own copy of the target chain.
     value* converted = genCast(const_cast<link*>(paramType(p)), a);
     // A char widened to an int parameter: the high byte is its extension.

@@ -248,14 +248,13 @@ value* convertSource(value* d, value* s)
 {
     if (typeStartsWith(s, DCL_FUNCTION))
         s = functionAddress(s);
-    if (typeIsPointer(d) && typeStartsWith(s, DCL_ARRAY)) {
-        // A string literal, or any array of code space, is out of reach
-        // of a pointer into internal or external data.
-        if ((mapFlags(s) & codesp) != 0 && d->type->dcltype != DCL_CPOINTER && d->type->dcltype != DCL_GPOINTER)
-            report(48, " assignment ", d->sym != nullptr ? d->sym->name : " ");
+    if (typeIsPointer(d) && typeStartsWith(s, DCL_ARRAY))
         s = pointerConstant(s);
-    }
     const int same = compareTypes(d->type, s->type);
+    // A pointer that cannot reach the object (a string in code space, an
+    // array of external data for a pointer into internal data).
+    if (same == -1 && typeIsPointer(d))
+        checkPointerReach(d->type, s, " assignment ", d->sym != nullptr ? d->sym->name : " ");
     if (same == -1) {
         s = genCast(d->type, s);
     } else if (same == 0) {

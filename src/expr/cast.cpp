@@ -197,6 +197,40 @@ value* truthByte(value* v)
     return t;
 }
 
+bool pointerReaches(int kind, const memmap* map)
+{
+    if (kind == DCL_GPOINTER || map == nullptr)
+        return true;
+    // A one-byte pointer reaches a paged space through P2, a two-byte
+    // one by its whole address: both can hold such an address.
+    if ((map->flags & paged) != 0)
+        return kind == DCL_POINTER || kind == DCL_FPOINTER;
+    if ((map->flags & codesp) != 0)
+        return kind == DCL_CPOINTER;
+    if ((map->flags & fmap) != 0)
+        return kind == DCL_FPOINTER;
+    return kind == DCL_POINTER;
+}
+
+void checkPointerReach(const link* target, const value* v, const char* what, const char* name)
+{
+    if (target == nullptr || v == nullptr || v->type == nullptr || target->lclass != DECLARATOR
+        || target->dcltype > DCL_GPOINTER || target->dcltype == DCL_GPOINTER)
+        return;
+    const link* from = v->type;
+    if (from->lclass != DECLARATOR)
+        return;   // an integer made a pointer: the assignment's own checks
+    bool reached = true;
+    if (from->dcltype == DCL_FUNCTION)
+        reached = target->dcltype == DCL_CPOINTER;
+    else if (from->dcltype == DCL_ARRAY)
+        reached = pointerReaches(target->dcltype, mapOf(v));
+    else if (from->dcltype <= DCL_GPOINTER)
+        reached = from->dcltype == target->dcltype;
+    if (!reached)
+        report(48, what, name);
+}
+
 value* genCastToGeneric(link* target, value* v)
 {
     if (v->type == nullptr) {

@@ -18,6 +18,7 @@ struct value;
 struct link;
 struct symbol;
 struct initList;
+struct memmap;
 
 // Node types.
 constexpr int EX_OP = 0;      // operator or statement node, payload kind
@@ -147,6 +148,14 @@ value* genLogicalNot(value* v);
 value* genComplement(value* v);
 value* genUnaryMinus(int op, value* v);
 value* genCast(link* type, value* v);
+// Whether a pointer of kind `kind` (DCL_POINTER ... DCL_GPOINTER) can
+// reach an object of `map`'s space.
+bool pointerReaches(int kind, const memmap* map);
+// Message 48 with `what` and `name` when the implicit conversion of `v`
+// (a pointer, an array, a function) to the pointer type `target` can
+// lose the address: a pointer of another kind than the one `target`
+// names, or an object outside its space.  Explicit casts stay silent.
+void checkPointerReach(const link* target, const value* v, const char* what, const char* name);
 // Stores s into the lvalue d; the value of the assignment (none when it
 // is not wanted).
 value* genAssign(value* d, value* s);

@@ -351,8 +351,7 @@ private:
             return;
         }
         // An object of code space is out of reach of a pointer into data.
-        const bool unreachable = (spaceByte(mapOfValue(v)) == 2 && t->dcltype != DCL_CPOINTER
-                                  && t->dcltype != DCL_GPOINTER);
+        const bool unreachable = !pointerReaches(t->dcltype, mapOfValue(v));
         if (!compatible(t, v->type) || unreachable)
             report(19);
         const char* name = v->name[0] == '#' ? v->name + 1 : v->name;
@@ -374,7 +373,7 @@ private:
     {
         const int size = typeSize(t);
         const memmap* map = a.sym->etype != nullptr ? a.sym->etype->map : nullptr;
-        const bool unreachable = spaceByte(map) == 2 && t->dcltype != DCL_CPOINTER && t->dcltype != DCL_GPOINTER;
+        const bool unreachable = !pointerReaches(t->dcltype, map);
         if (!compatible(t, a.type) || unreachable)
             report(19);
         char name[kRnameSize + 16];

@@ -56,8 +56,10 @@ void loadResult(link* result, value* v)
     if (isBitValue(v))
         v = bitAsByte(v);
     const int c = compareTypes(result, v->type);
-    if (c < 0)
+    if (c < 0) {
+        checkPointerReach(result, v, " return ", functionName());
         v = genCast(result, v);
+    }
     else if (c == 0)
         report(61);
     if (!isDirectValue(v))
