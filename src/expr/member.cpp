@@ -79,6 +79,7 @@ value* genMember(value* s, value* m)
     s->type = type;
     s->etype = spec;
     s->sym = member;
+    member->flags |= isinit;   // its object's state, not a variable's: never message 85
     s->flags &= ~(islval | isliteral);
     s->flags |= (wasLvalue && !array) ? islval : isliteral;
     moveObject(s, member->offset, structSize, typeSize(type));

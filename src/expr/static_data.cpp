@@ -417,6 +417,7 @@ private:
             && a.type != nullptr && a.type->lclass == DECLARATOR && a.type->dcltype == DCL_FUNCTION) {
             if (compareTypes(t->next, a.type) == 0)
                 report(19);
+            noteAddressTaken(a.sym);   // a call through the table reaches it by the dispatch
             std::fprintf(out_, "\tDB\tLOW(%s),HIGH(%s)\n", a.sym->rname, a.sym->rname);
             return;
         }

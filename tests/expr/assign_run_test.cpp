@@ -198,8 +198,10 @@ TEST(AssignRun, DestinationsWithSideEffectsAndFunctionValues)
 // An integer made a pointer to a function keeps both bytes of the code
 // address, through a type name with a declarator and through a typedef.
 // The filler puts twice above the first 256 bytes of code, so that a lost
-// high byte sends the call elsewhere.
-TEST(AssignRun, IntegersBecomeFunctionPointers)
+// high byte sends the call elsewhere.  Functions whose address is only in
+// an initializer (filler, thrice) are reached through pointers with their
+// arguments too.
+TEST(AssignRun, FunctionPointersFromIntegersAndInitializers)
 {
     CheckProgram p;
     p.globals =
@@ -208,7 +210,10 @@ TEST(AssignRun, IntegersBecomeFunctionPointers)
         "int twice(int v) { return v + v; }\n"
         "typedef int (*unary)(int);\n"
         "int (*fp)(int); int (*fq)(int); void (*vf)(void); unsigned addr;\n"
-        "code int (*table[2])(int) = {filler, twice};\n";
+        "int thrice(int v) { return 3 * v; }\n"
+        "code int (*table[2])(int) = {filler, twice};\n"
+        "int (*init)(int) = thrice;\n"
+        "int callAt(char k, int v) { int (*h)(int); h = table[k]; return h(v); }\n";
     p.setup =
         "    addr = (unsigned)twice;\n"
         "    fp = (int (*)(int))addr; fq = (unary)addr;\n"
@@ -224,6 +229,9 @@ TEST(AssignRun, IntegersBecomeFunctionPointers)
         {"int", "sizeof(void (*)(void))", 2},
         {"int", "sizeof(unary)", 2},
         {"int", "sizeof(int (*[3])(int))", 6},
+        {"int", "init(-6)", -18},
+        {"int", "callAt(1, 7)", 14},
+        {"int", "callAt(0, 2)", 10},
     };
     runChecks(p);
 }

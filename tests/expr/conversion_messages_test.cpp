@@ -3,7 +3,9 @@
 // external-data array for a one-byte pointer, a code pointer for an
 // external-data pointer) is a warning at its line in every place a value
 // is converted implicitly; casts and conversions to generic pointers stay
-// silent.  Also the bytes an integer keeps as a pointer to a function.
+// silent.  Also the bytes an integer keeps as a pointer to a function, and
+// members read through pointers, which are never locals used before they
+// are given a value.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -128,6 +130,23 @@ TEST_F(PointerConversion, ReachableAddressesAndCastsAreSilent)
         const std::string listing = compiled(c.source, c.large);
         EXPECT_EQ(pointerWarnings(listing), 0) << listing;
     }
+}
+
+TEST_F(PointerConversion, MembersAreNotLocalsUsedBeforeInitialization)
+{
+    const std::string listing = compiled(
+        "struct rec { unsigned mode : 3; int value; };\n"
+        "int get(struct rec *r) { return r->mode + r->value + r[1].value; }\n"
+        "struct rec *rp;\n"
+        "int loc(void) reentrant { int n; return n + 1; }\n"
+        "void main() { get(rp); loc(); }\n",
+        false);
+    EXPECT_EQ(listing.find("'mode'"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("'value'"), std::string::npos) << listing;
+    // A local read before any store still is one.
+    EXPECT_NE(listing.find("t.c(4):  WARNING( 85) *** 'auto' variable 'n' used before initialization\n"),
+              std::string::npos)
+        << listing;
 }
 
 // Both bytes of the number are the code address.
