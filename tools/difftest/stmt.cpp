@@ -187,7 +187,10 @@ void Builder::statement(int depth)
             const Ex r = expr(current_->result, 2);
             emit(indent() + "if (" + c.d + ") return " + r.d + ";", indent() + "if (" + c.h + ") return " + r.h + ";");
         });
+    const std::size_t before = lines_.size();
     rnd_.pick(ways)();
+    if (lines_.size() == before)
+        emit(indent() + ";", indent() + ";");   // nothing could be written here: an empty statement
 }
 
 void Builder::assignment(int depth)

@@ -141,4 +141,45 @@ TEST(DifftestReducer, KeepsOnlyWhatTheFailureNeeds)
     }
 }
 
+
+// The slice CI runs: fixed seeds, in the small and the large model, with
+// and without the optimiser, each with a set of constructs the compiler
+// gets right for them today.  Each must give the host's value.  A seed
+// that fails here is reproduced with
+//   vantor-difftest --seed N --features LIST --config "OPTIONS" --reduce
+struct SliceRow {
+    const char* features;
+    std::vector<std::uint64_t> seeds;
+};
+
+const SliceRow kSlice[] = {
+    {"all", {7, 56, 72, 85}},
+    {"all,-mul,-divmod,-bitwise,-shift",
+     {2, 4, 5, 8, 9, 10, 11, 12, 14, 18, 20, 22, 23, 24, 27, 29, 31, 32, 33, 36, 37, 38, 40, 41, 42, 43, 44, 45,
+      47, 48, 50, 54, 55, 56, 59, 60, 63, 65, 67, 68}},
+};
+
+TEST(DifftestSlice, FixedSeedsGiveTheHostsValue)
+{
+    const std::string cc = vantortest::findOnPath("gcc");
+    ASSERT_FALSE(cc.empty()) << "no gcc on PATH";
+    const vantortest::Toolchain tools = vantortest::defaultToolchain();
+    const std::vector<std::vector<std::string>> configs = {{}, {"-b"}, {"-mL"}, {"-mL", "-b"}};
+    for (const SliceRow& row : kSlice)
+        for (std::uint64_t seed : row.seeds) {
+            const Program p = difftest::generate(seed, parsed(row.features));
+            const difftest::Outcome host = difftest::runHost(p, cc);
+            ASSERT_EQ(host.verdict, Verdict::Same) << "seed " << seed << ":\n" << host.detail;
+            for (const auto& options : configs) {
+                const difftest::Outcome o = difftest::runTarget(p, tools, options, host.expected);
+                std::string shown;
+                for (const std::string& w : options)
+                    shown += (shown.empty() ? "" : " ") + w;
+                EXPECT_EQ(o.verdict, Verdict::Same)
+                    << "seed " << seed << " features " << row.features << " options '" << shown
+                    << "': " << difftest::verdictName(o.verdict) << "\n" << o.detail.substr(0, 3000);
+            }
+        }
+}
+
 } // namespace

@@ -159,7 +159,10 @@ int main(int argc, char** argv)
         std::printf("\n");
         if (!s.keep.empty()) {
             std::filesystem::create_directories(s.keep);
-            const std::string base = s.keep + "/seed" + std::to_string(p.seed);
+            std::string tag;
+            for (const std::string& o : options)
+                tag += o;
+            const std::string base = s.keep + "/seed" + std::to_string(p.seed) + (tag.empty() ? "" : "_" + tag);
             std::ofstream(base + ".c") << shown.vantorText();
             std::ofstream(base + ".host.c") << shown.hostText();
             std::ofstream(base + ".txt") << "options " << joined(options) << "\n" << difftest::verdictName(o.verdict)

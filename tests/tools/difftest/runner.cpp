@@ -2,6 +2,7 @@
 #include "runner.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 
 #include "process.h"
@@ -66,9 +67,13 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back("prog.c");
     argv[0] = vantortest::findOnPath("timeout");
+    const auto start = std::chrono::steady_clock::now();
     const RunResult compiled = vantortest::runProgram(argv, dir.path());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string messages = compiled.out + compiled.err;
-    if (compiled.status == 137 || compiled.status == -1) {
+    // timeout passes on the signal that ended the compiler: the time taken
+    // tells its own kill from a crash.
+    if ((compiled.status == 137 || compiled.status == -1) && took >= kCompileSeconds) {
         out.verdict = Verdict::CompileHang;
         out.detail = "vantor did not finish within " + std::to_string(kCompileSeconds) + " s\n" + messages;
         return out;
