@@ -160,9 +160,10 @@ value* intConstant(std::string_view text)
     spec->v.v_int = readNumber(text, hex ? 16 : octal ? 8 : 10);
     if (hex || octal)
         spec->sflags |= isunsigned;
-    // A decimal literal must fit an int; a hexadecimal or octal one is
-    // unsigned and must fit 16 bits.
-    if (literalReading(text, hex ? 16 : octal ? 8 : 10) > (hex || octal ? 0xFFFF : 32767)) {
+    // A decimal literal must fit an int, or 16 bits with a "u"; a
+    // hexadecimal or octal one is unsigned and must fit 16 bits.
+    const bool sixteenBits = hex || octal || (spec->sflags & isunsigned) != 0;
+    if (literalReading(text, hex ? 16 : octal ? 8 : 10) > (sixteenBits ? 0xFFFF : 32767)) {
         const std::string copy(text);
         report(82, copy.c_str());
     }

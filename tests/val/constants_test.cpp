@@ -38,6 +38,10 @@ TEST_F(Constants, IntegerLiterals)
         {"0", 0, 0, false},
         {"10L", 10, islong, false},
         {"10u", 10, isunsigned, false},
+        // an unsigned decimal fits 16 bits
+        {"48000u", 48000, isunsigned, false},
+        {"65535U", 65535, isunsigned, false},
+        {"65536u", 65536, isunsigned, true},
         {"70000UL", 70000, isunsigned | islong, true},
         {"-1", -1, 0, false},   // made from a folded number's text
     };
