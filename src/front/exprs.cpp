@@ -92,7 +92,7 @@ expr* assignmentNode(expr* target, int op, expr* source)
     }
     if (hasSideEffects(left))
         return newNode(op, left, right);
-    return newNode('=', copyExpr(left), newNode(binary, left, right));
+    return newNode('=', copyExpr(left), markUsed(newNode(binary, left, right)));
 }
 
 expr* commaNode(expr* left, expr* right)

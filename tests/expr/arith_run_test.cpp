@@ -179,6 +179,40 @@ TEST(ArithRun, MultiplyDivideAndRemainderOnLocals)
     }
 }
 
+// Compound assignments used as statements, whose value nobody reads: each
+// one still stores its result, in every space and on the stack.
+TEST(ArithRun, CompoundAssignmentsAsStatements)
+{
+    for (const char* scheme : {"", "-a"}) {
+        SCOPED_TRACE(scheme);
+        CheckProgram p;
+        if (scheme[0] != '\0')
+            p.options = {scheme};
+        p.globals = kGlobals;
+        p.locals = "    int a; unsigned char u;\n";
+        p.setup = std::string(kSetup) +
+                  "    a = 100; u = 250;\n"
+                  "    a += zi + 10; a -= 3; a *= 2; a /= 7; a %= 9; a <<= 2; a >>= 1;\n"
+                  "    di *= -3; du /= 5; du %= 1000; xi *= 2; xu %= 7; ii /= -2; ic *= 3;\n"
+                  "    dc *= m6; duc %= 7; xuc /= 3; xc *= 2; u *= 2; u %= 7;\n";
+        p.checks = {
+            {"int", "a", ((100 + 10 - 3) * 2 / 7) % 9 * 4 / 2},
+            {"int", "di", -3000},
+            {"unsigned", "du", 65535 / 5 % 1000},
+            {"int", "xi", -2},
+            {"unsigned", "xu", 40000 % 7},
+            {"int", "ii", 16384},
+            {"int", "ic", -128},
+            {"int", "dc", 6},
+            {"int", "duc", 255 % 7},
+            {"int", "xuc", 66},
+            {"int", "xc", -2},
+            {"int", "u", (250 * 2) % 256 % 7},
+        };
+        runChecks(p);
+    }
+}
+
 // Expressions that need most temporaries, calls that keep the live ones,
 // overlaid and stacked parameters.
 TEST(ArithRun, DeepExpressionsAndCalls)
