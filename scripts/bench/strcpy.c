@@ -19,5 +19,5 @@ int main()
 {
     unsigned char n;
     n = copy(buffer, text);
-    return n + (buffer[n - 1] << 8);
+    return n + buffer[n - 1] * 256;
 }
