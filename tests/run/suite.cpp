@@ -37,6 +37,12 @@ const Listed kListed[] = {
     {"blocks.c", {"-a"}, 0x0F},
     {"blocks.c", {"-mL"}, 0x0F},
     {"blocks.c", {"-mL", "-a"}, 0x0F},
+    // The compound assignments as statements, each checked (main returns
+    // the number of the first wrong one).
+    {"compound.c", {}, 0x07},
+    {"compound.c", {"-b"}, 0x07},
+    {"compound.c", {"-mL"}, 0x07},
+    {"compound.c", {"-mL", "-b"}, 0x07},
     // Interrupt routines in banks 2 and 3 and in the caller's bank.
     {"banks.c", {}, 0x1F},
     {"banks.c", {"-a"}, 0x1F},
