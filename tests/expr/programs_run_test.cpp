@@ -16,7 +16,8 @@ namespace {
 struct Program {
     const char* name;
     const char* source;
-    bool alsoStacked;   // run with -a as well
+    bool alsoStacked;        // run with -a as well
+    const char* always = ""; // an option of every run
 };
 const Program kPrograms[] = {
     {"RecordsWithBitFieldsInEverySpace",
@@ -382,6 +383,105 @@ int main()
 }
 )C",
      true},
+    {"SensorListsThroughGenericPointers",
+     R"C(/* sensor averaging with structures of arrays, pointers to pointers,
+   compound assignments and conversions */
+struct sensor {
+    char name[4];
+    signed char offset;
+    unsigned char count;
+    int samples[5];
+    struct sensor *next;
+};
+
+struct sensor s1 = { "T1", -3, 0 };
+struct sensor s2 = { "T2", 5, 0 };
+xdata struct sensor xs = { "X1", 0, 0 };
+int scale = 10;
+
+void add_sample(struct sensor *s, int v)
+{
+    if (s->count < 5) {
+        s->samples[s->count] = v + s->offset;
+        s->count++;
+    }
+}
+
+int average(struct sensor *s)
+{
+    int sum = 0;
+    unsigned char i;
+    for (i = 0; i < s->count; i++)
+        sum += s->samples[i];
+    return s->count ? sum / s->count : 0;
+}
+
+int xaverage(struct sensor _xdata *s)
+{
+    int sum = 0;
+    char i;
+    for (i = 0; i < s->count; i++)
+        sum += s->samples[i];
+    return sum / (int)s->count;
+}
+
+int total(struct sensor **list, char n)
+{
+    int t = 0;
+    char k;
+    for (k = 0; k < n; k++)
+        t += average(list[k]);
+    return t;
+}
+
+int main()
+{
+    struct sensor *list[2];
+    struct sensor *p;
+    int v;
+    unsigned char uc;
+    signed char sc;
+    add_sample(&s1, 20); add_sample(&s1, 22); add_sample(&s1, 27);
+    add_sample(&s2, -10); add_sample(&s2, -20);
+    if (s1.count != 3 || s1.samples[2] != 24) return 1;
+    if (average(&s1) != 20) return 2;
+    if (average(&s2) != -10) return 3;
+    list[0] = &s1; list[1] = &s2;
+    if (total(list, 2) != 10) return 4;
+    s1.next = &s2; s2.next = 0;
+    v = 0;
+    for (p = &s1; p; p = p->next) v += p->count;
+    if (v != 5) return 5;
+    xs.count = 4;
+    xs.samples[0] = 1000; xs.samples[1] = -2000; xs.samples[2] = 3000; xs.samples[3] = 6;
+    if (xaverage(&xs) != 501) return 6;
+    v = 100;
+    v += scale; v -= 3; v *= 2; v /= 7; v %= 9;
+    if (v != ((100 + 10 - 3) * 2 / 7) % 9) return 7;
+    v <<= 3; v |= 1; v ^= 0x10; v &= 0xFF;
+    if (v != (((((100 + 10 - 3) * 2 / 7) % 9) << 3 | 1) ^ 0x10) & 0xFF) return 8;
+    uc = 250; uc += 10;
+    if (uc != 4) return 9;
+    sc = 120; sc += 10;
+    if (sc != -126) return 10;
+    sc = -100; uc = sc;
+    if (uc != 156) return 11;
+    v = sc * 3;
+    if (v != -300) return 12;
+    v = uc * 3;
+    if (v != 468) return 13;
+    v = (char)(sc - 100);
+    if (v != 56) return 14;
+    if (s1.name[1] != '1' || xs.name[0] != 'X' || s2.name[2] != 0) return 15;
+    p = list[1];
+    p->samples[0] += 7;
+    if (s2.samples[0] != -5 + 7) return 16;
+    list[0]->offset -= 1;
+    if (s1.offset != -4) return 17;
+    return 0;
+}
+)C",
+     false, "-g"},
 };
 
 TEST(Programs, RunToTheirOwnChecks)
@@ -397,6 +497,8 @@ TEST(Programs, RunToTheirOwnChecks)
                     vantortest::CProgram program;
                     program.source = p.source;
                     program.options = scheme;
+                    if (p.always[0] != '\0')
+                        program.options.push_back(p.always);
                     if (model[0] != '\0')
                         program.options.push_back(model);
                     if (optimiser[0] != '\0')
