@@ -482,6 +482,90 @@ int main()
 }
 )C",
      false, "-g"},
+    {"StateMachineOnBitsAndByteCounters",
+     R"C(/* a small state machine on bits, sbits and bit-fields, switch, loops
+   with byte counters that wrap, and comparisons of mixed types */
+sfr P1 = 0x90;
+sbit LED = 0x90;
+bit ready, error, busy;
+struct flags { unsigned a : 1; unsigned b : 2; unsigned c : 5; } fl;
+xdata struct flags xfl;
+unsigned char state;
+int events;
+
+char step(char input)
+{
+    switch (state) {
+    case 0:
+        if (input == 'g') { state = 1; busy = 1; }
+        break;
+    case 1:
+        if (input >= '0' && input <= '9') { events += input - '0'; }
+        else if (input == 's') { state = 2; busy = 0; ready = 1; }
+        else { error = 1; state = 3; }
+        break;
+    case 2:
+        state = 0;
+        ready = 0;
+        break;
+    default:
+        return -1;
+    }
+    return state;
+}
+
+int main()
+{
+    unsigned char i;
+    signed char sc;
+    int n;
+    static char script[] = "g123s";
+    for (i = 0; script[i]; i++)
+        step(script[i]);
+    if (!ready || busy || error) return 1;
+    if (events != 6) return 2;
+    if (state != 2) return 3;
+    step('x');
+    if (state != 0 || ready) return 4;
+    step('g'); step('?');
+    if (!error || state != 3) return 5;
+    if (step('a') != -1) return 6;
+    LED = 0;
+    if (P1 & 1) return 7;
+    LED = 1;
+    if (!(P1 & 1)) return 8;
+    P1 = 0x5A;
+    if (LED) return 9;
+    fl.a = 1; fl.b = 3; fl.c = 21;
+    if (fl.a != 1 || fl.b != 3 || fl.c != 21) return 10;
+    fl.b = fl.b + 2;
+    if (fl.b != 1 || fl.c != 21 || fl.a != 1) return 11;
+    xfl.c = fl.c + 11;
+    xfl.a = fl.a; xfl.b = 2;
+    if (xfl.c != 0 || xfl.a != 1 || xfl.b != 2) return 12;
+    ready = fl.c;
+    if (!ready) return 13;
+    ready = xfl.c;
+    if (ready) return 14;
+    n = 0;
+    for (i = 250; i != 4; i++) n++;
+    if (n != 10) return 15;
+    sc = -1;
+    if (sc > 0) return 16;
+    if ((unsigned char)sc < 200) return 17;
+    n = -1;
+    if (n >= 0) return 18;
+    if ((unsigned)n < 65000u) return 19;
+    i = 0;
+    do { i += 3; } while (i < 100);
+    if (i != 102) return 20;
+    n = 0;
+    while (1) { if (++n >= 7) break; if (n & 1) continue; n++; }
+    if (n != 8) return 21;
+    return 0;
+}
+)C",
+     false},
 };
 
 TEST(Programs, RunToTheirOwnChecks)
