@@ -566,6 +566,75 @@ int main()
 }
 )C",
      false},
+    {"ChecksumsAndNumberConversions",
+     R"C(/* checksum and conversion routines over buffers in several spaces */
+xdata unsigned char packet[16];
+idata unsigned char ibytes[8] = { 1, 2, 3, 4, 250, 251, 252, 253 };
+unsigned int crc;
+
+unsigned int crc16(unsigned char _generic *p, unsigned char n)
+{
+    unsigned int c = 0xFFFF;
+    unsigned char i;
+    while (n--) {
+        c ^= *p++;
+        for (i = 0; i < 8; i++) {
+            if (c & 1) c = (c >> 1) ^ 0xA001;
+            else c >>= 1;
+        }
+    }
+    return c;
+}
+
+unsigned char sum8(unsigned char _generic *p, unsigned char n)
+{
+    unsigned char s = 0;
+    while (n--) s += *p++;
+    return s;
+}
+
+int atoi10(char _generic *s)
+{
+    int v = 0;
+    char neg = 0;
+    if (*s == '-') { neg = 1; s++; }
+    while (*s >= '0' && *s <= '9') {
+        v = v * 10 + (*s - '0');
+        s++;
+    }
+    return neg ? -v : v;
+}
+
+void itoa10(int v, char _generic *out)
+{
+    char tmp[6];
+    char n = 0;
+    unsigned u;
+    if (v < 0) { *out++ = '-'; u = -v; } else u = v;
+    do { tmp[n++] = '0' + u % 10; u /= 10; } while (u);
+    while (n) *out++ = tmp[--n];
+    *out = 0;
+}
+
+int main()
+{
+    unsigned char k;
+    xdata char text[8];
+    for (k = 0; k < 9; k++) packet[k] = '1' + k;
+    if (crc16(packet, 9) != 0x4B37) return 1;
+    if (sum8(ibytes, 8) != (unsigned char)(1 + 2 + 3 + 4 + 250 + 251 + 252 + 253)) return 2;
+    if (sum8("ABC", 3) != 198) return 3;
+    if (atoi10("-12345") != -12345) return 4;
+    if (atoi10("32767") != 32767) return 5;
+    itoa10(-32768, text);
+    if (atoi10(text) != -32768) return 6;
+    if (text[0] != '-' || text[1] != '3' || text[6] != 0) return 7;
+    itoa10(907, text);
+    if (text[0] != '9' || text[1] != '0' || text[2] != '7' || text[3] != 0) return 8;
+    return 0;
+}
+)C",
+     true},
 };
 
 TEST(Programs, RunToTheirOwnChecks)
