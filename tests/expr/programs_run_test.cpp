@@ -635,6 +635,55 @@ int main()
 }
 )C",
      true},
+    {"UnionsPointerWalksAndByteArithmetic",
+     R"C(/* unions for byte access, pointer walks with differences, and char
+   arithmetic kept to a byte */
+union word { unsigned int w; unsigned char b[2]; struct { unsigned char lo, hi; } h; };
+xdata union word xw;
+union word dw;
+int arr[6] = { 5, -4, 3, -2, 1, 0 };
+xdata int xarr[6] = { 50, -40, 30, -20, 10, 0 };
+
+int span(int *from, int *to) { return to - from; }
+int xspan(int _xdata *from, int _xdata *to) { return to - from; }
+
+int main()
+{
+    int *p;
+    int _xdata *xp;
+    int _generic *gp;
+    unsigned char a, b;
+    char c;
+    int n;
+    dw.w = 0x1234;
+    if (dw.b[0] != 0x34 || dw.h.hi != 0x12) return 1;
+    xw.h.lo = 0xCD; xw.h.hi = 0xAB;
+    if (xw.w != 0xABCD) return 2;
+    xw.b[1]++;
+    if (xw.w != 0xACCD) return 3;
+    for (p = arr, n = 0; *p; p++) n += *p;
+    if (n != 3 || span(arr, p) != 5) return 4;
+    for (xp = xarr + 5; xp > xarr; ) n += *--xp;
+    if (n != 33 || xspan(xarr, xp) != 0) return 5;
+    gp = &xarr[2];
+    if (gp[1] != -20 || *(gp - 2) != 50) return 6;
+    gp = arr + 4;
+    if (*gp != 1 || gp[-4] != 5) return 7;
+    a = 200; b = 100;
+    c = a + b;
+    if ((unsigned char)c != 44) return 8;
+    n = a + b;
+    if (n != 44) return 9;
+    n = (int)a + b;
+    if (n != 300) return 10;
+    c = -a;
+    if (c != 56) return 11;
+    if (&arr[4] - &arr[1] != 3) return 12;
+    if (&xarr[0] - &xarr[5] != -5) return 13;
+    return 0;
+}
+)C",
+     true, "-g"},
 };
 
 TEST(Programs, RunToTheirOwnChecks)
