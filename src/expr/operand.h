@@ -113,6 +113,7 @@ public:
 
 private:
     static constexpr int kCapacity = 16;
+    static constexpr int kRoomInside = 4;
     value* held_[kCapacity];
     int count_ = 0;
 };

@@ -21,6 +21,11 @@ namespace {
 
 SavedListAside::SavedListAside() : held_{}
 {
+    // Pushing is refused inside: under pressure the oldest live temporaries
+    // are pushed here, on every path, so that the construct finds enough
+    // free registers (a generic pointer alone needs three).
+    while (kTempCount - busyTempCount() < kRoomInside && spillTemps() != 0) {
+    }
     while (count_ < kCapacity && !savedListEmpty())
         held_[count_++] = popSaved();
 }

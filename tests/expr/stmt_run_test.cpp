@@ -296,6 +296,35 @@ TEST(StmtRun, ConditionalOperator)
     expectEverywhere(source, 0);
 }
 
+// The right operand of && and || and the branches of ?: may not push a
+// live temporary on their path only: when the registers are nearly all
+// busy (a quotient and a two-byte index waiting), the live values are
+// pushed before the construct, and the generic pointer read inside still
+// finds its registers.
+TEST(StmtRun, OnePathOperandsUnderRegisterPressure)
+{
+    const std::string source =
+        "struct s0 { unsigned m0; signed char m1[3]; int m2; };\n"
+        "idata unsigned g5; xdata struct s0 sa0[4];\n"
+        "xdata unsigned cell; unsigned _generic *p0;\n"
+        "signed char l0; unsigned char k;\n"
+        "int main(void) {\n"
+        "  p0 = &cell; cell = 5; k = 1; g5 = 2; l0 = -100;\n"
+        "  sa0[(*p0 && k)].m1[g5] = l0 / 14;\n"
+        "  if (sa0[1].m1[2] != -7) return 1;\n"
+        "  k = 0;\n"
+        "  sa0[2 + (*p0 || k)].m1[g5 - 1] = l0 / 3;\n"
+        "  if (sa0[3].m1[1] != -33) return 2;\n"
+        "  sa0[k ? 0 : *p0 - 3].m1[g5] = l0 % 14;\n"
+        "  if (sa0[2].m1[2] != -2) return 3;\n"
+        "  cell = 0;\n"
+        "  sa0[(*p0 && k)].m1[g5] = l0 / 14;\n"
+        "  if (sa0[0].m1[2] != -7 || sa0[1].m1[2] != -7) return 4;\n"
+        "  return 0;\n"
+        "}\n";
+    expectEverywhere(source, 0);
+}
+
 TEST(StmtRun, SwitchOnIntsAndChars)
 {
     const std::string source =
