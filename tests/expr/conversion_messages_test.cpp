@@ -19,25 +19,8 @@
 namespace vantor {
 namespace {
 
-class PointerConversion : public CompileTest {
+class PointerConversion : public WholeFileTest {
 protected:
-    void SetUp() override
-    {
-        CompileTest::SetUp();
-        std::strcpy(sourceName, "t.c");
-    }
-    void TearDown() override
-    {
-        CompileTest::TearDown();
-        resetSettings();
-    }
-    void restart() override
-    {
-        CompileTest::restart();
-        highestBank = 0;
-        staticInitList = nullptr;
-        declareLibraryRoutines();
-    }
     // The listing of `source` compiled alone, in the large model when
     // `large` is set.
     std::string compiled(const std::string& source, bool large)

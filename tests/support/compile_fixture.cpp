@@ -1,5 +1,6 @@
 #include "compile_fixture.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "code/code.h"
@@ -120,6 +121,26 @@ int CompileTest::messageCount(int number) const
     for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
         ++count;
     return count;
+}
+
+void WholeFileTest::SetUp()
+{
+    CompileTest::SetUp();
+    std::strcpy(sourceName, "t.c");
+}
+
+void WholeFileTest::TearDown()
+{
+    CompileTest::TearDown();
+    resetSettings();
+}
+
+void WholeFileTest::restart()
+{
+    CompileTest::restart();
+    highestBank = 0;
+    staticInitList = nullptr;
+    declareLibraryRoutines();
 }
 
 } // namespace vantor

@@ -48,4 +48,14 @@ private:
     std::FILE* input_ = nullptr;
 };
 
+// A whole source file compiled as the driver compiles it: the source is
+// named t.c, the library routines are declared, and the layout state and
+// the settings are made fresh for each case.
+class WholeFileTest : public CompileTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void restart() override;
+};
+
 } // namespace vantor

@@ -15,25 +15,8 @@
 namespace vantor {
 namespace {
 
-class Declarations : public CompileTest {
+class Declarations : public WholeFileTest {
 protected:
-    void SetUp() override
-    {
-        CompileTest::SetUp();
-        std::strcpy(sourceName, "t.c");
-    }
-    void TearDown() override
-    {
-        CompileTest::TearDown();
-        resetSettings();
-    }
-    void restart() override
-    {
-        CompileTest::restart();
-        highestBank = 0;
-        staticInitList = nullptr;
-        declareLibraryRoutines();
-    }
     std::string compile(const std::string& source)
     {
         parse(source);
@@ -110,26 +93,7 @@ TEST(DeclarationsRun, ArrayAndFunctionParametersWork)
 namespace vantor {
 namespace {
 
-class CallMessages : public CompileTest {
-protected:
-    void SetUp() override
-    {
-        CompileTest::SetUp();
-        std::strcpy(sourceName, "t.c");
-    }
-    void TearDown() override
-    {
-        CompileTest::TearDown();
-        resetSettings();
-    }
-    void restart() override
-    {
-        CompileTest::restart();
-        highestBank = 0;
-        staticInitList = nullptr;
-        declareLibraryRoutines();
-    }
-};
+class CallMessages : public WholeFileTest {};
 
 // Each case is compiled on its own; the counts are of the messages it
 // adds.

@@ -15,25 +15,8 @@
 namespace vantor {
 namespace {
 
-class OverlayGolden : public CompileTest {
+class OverlayGolden : public WholeFileTest {
 protected:
-    void SetUp() override
-    {
-        CompileTest::SetUp();
-        std::strcpy(sourceName, "t.c");
-    }
-    void TearDown() override
-    {
-        CompileTest::TearDown();
-        resetSettings();
-    }
-    void restart() override
-    {
-        CompileTest::restart();
-        highestBank = 0;
-        staticInitList = nullptr;
-        declareLibraryRoutines();
-    }
 
     // The overlay area of the assembly file: from its origin equate to the
     // origin past its end.
