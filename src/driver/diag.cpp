@@ -23,7 +23,7 @@ bool isErrorMessage(int number)
 // The listing copy is written first and standard error second, for the
 // prefix and again for the text, so that an interleaved view of both
 // streams keeps each message whole.
-void report(int number, ...)
+void detail::reportNumbered(int number, ...)
 {
     if (suppressDepth > 0)
         return;
@@ -94,7 +94,7 @@ void reportOutOfMemory(std::string_view module, int size)
 {
     const std::string name(module);
     char text[256];
-    std::snprintf(text, sizeof text, messageTable[3], name.c_str(), size);
+    std::snprintf(text, sizeof text, messageText(Msg::MallocFailed), name.c_str(), size);
     std::fflush(stdout);
     copyListing(lineNumber - 1);
     for (std::FILE* out : {listingFile, stderr}) {

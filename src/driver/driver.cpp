@@ -74,7 +74,7 @@ int compile(int argc, char** argv, char** envp)
     // program cut short by a syntax error lacks what came after it: its
     // main is not reported missing as well.
     if (!optCompileOnly && !parseStopped && hashFind(symbolTable, nullptr, "main") == nullptr)
-        report(75);
+        report(Msg::MainUndefined);
     if (!finishOutputs())
         return 1;
     // Errors make the run fail for make and build scripts; the output files

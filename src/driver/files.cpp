@@ -44,7 +44,7 @@ bool refuse(const std::string& text)
 
 bool cannotOpen(const std::string& name)
 {
-    report(5, name.c_str());
+    report(Msg::FopenFailed, name.c_str());
     return false;
 }
 
@@ -149,7 +149,7 @@ bool openFiles()
     if (asmFile == nullptr) {
         asmFile = stdout;
         closeTarget(false);
-        report(12);
+        report(Msg::TempFileFailed);
         return false;
     }
     return true;

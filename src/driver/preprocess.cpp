@@ -17,9 +17,9 @@ namespace vantor {
 
 namespace {
 
-[[noreturn]] void fatal(int number)
+[[noreturn]] void fatal(MessageFormat<> message)
 {
-    report(number);
+    report(message);
     stopCompilation(1, false);
 }
 
@@ -78,24 +78,24 @@ void runPreprocessor(std::string_view self, char** envp)
     const int keptInput = ::dup(STDIN_FILENO);
     const int keptOutput = ::dup(STDOUT_FILENO);
     if (keptInput < 0 || keptOutput < 0)
-        fatal(78);
+        fatal(Msg::DupFailed);
     if (::dup2(::fileno(sourceFile), STDIN_FILENO) < 0)
-        fatal(78);
+        fatal(Msg::DupFailed);
     std::FILE* text = std::tmpfile();
     if (text == nullptr)
-        fatal(12);
+        fatal(Msg::TempFileFailed);
     if (::dup2(::fileno(text), STDOUT_FILENO) < 0)
-        fatal(78);
+        fatal(Msg::DupFailed);
 
     const int status = spawnPreprocessor(self, envp);
 
     if (::dup2(keptOutput, STDOUT_FILENO) < 0 || ::dup2(keptInput, STDIN_FILENO) < 0)
-        fatal(78);
+        fatal(Msg::DupFailed);
     if (status != 0) {
         // Its messages have said what is wrong; compiling the partial text
         // would only add errors that follow from them.
         finishListing();
-        report(77);
+        report(Msg::PreprocessorFailed);
         stopCompilation(1, false);
     }
     ::close(keptOutput);

@@ -72,12 +72,12 @@ value* prepareOperand(value* v)
     if ((v->flags & isliteral) != 0)
         return v;
     if (v->sym != nullptr && v->sym->level > 0 && (v->sym->flags & isinit) == 0)
-        report(85, v->sym->name);
+        report(Msg::UsedBeforeInitialization, v->sym->name);
     const int size = valueSize(v);
     if (size > 3) {
         // No register chain holds it: a counted error, and the operand
         // stands for nothing from here on.
-        report(87);
+        report(Msg::UnknownOperandSize);
         return v;
     }
     if ((v->flags & isgenderef) != 0)

@@ -155,11 +155,11 @@ value* genIndirection(value* p)
     if (p == nullptr)
         return nullptr;
     if (valueWanted == 0) {
-        report(81, "*");
+        report(Msg::NoSideEffects, "*");
         return p;
     }
     if (!typeIsPointer(p)) {
-        report(28);
+        report(Msg::PointerRequired);
         return p;
     }
     const int kind = p->type->dcltype;
@@ -192,17 +192,17 @@ value* genAddressOf(value* v)
         return r;
     }
     if ((v->flags & islval) == 0) {
-        report(11, "&");
+        report(Msg::LvalueRequired, "&");
         return v;
     }
     const link* spec = specOf(v);
     if (typeIsSpecifier(v) && isBitSpecifier(v->type) && (spec == nullptr || spec->bitwidth == 0
                                                           || (mapFlags(v) & bitsp) != 0)) {
-        report(36, "addrress of bit variable");
+        report(Msg::IllegalAddressOperand, "addrress of bit variable");
         return v;
     }
     if ((v->flags & iskept) != 0 || (spec != nullptr && spec->sclass == SC_REGISTER)) {
-        report(36, "address of register variable");
+        report(Msg::IllegalAddressOperand, "address of register variable");
         return v;
     }
     const bool generic = (v->flags & isgenderef) != 0;

@@ -83,7 +83,7 @@ value* checkArgType(const symbol* s, const value* p, value* a, bool& exact)
     if (same == 1)
         return a;
     if (same == 0)
-        report(48, "function parameter for", s != nullptr ? s->name : "");
+        report(Msg::DifferentIndirections, "function parameter for", s != nullptr ? s->name : "");
     else
         checkPointerReach(paramType(p), a, "function parameter for", s != nullptr ? s->name : "");
     // genCast takes its own copy of the target chain.

@@ -31,7 +31,7 @@ bool isArithmeticConstant(const value* v)
     return isArithmetic(v) && isConstant(v);
 }
 
-value* refuse(int message, value* left, value* right)
+value* refuse(MessageFormat<> message, value* left, value* right)
 {
     report(message);
     freeValueList(right);
@@ -165,7 +165,7 @@ value* offsetPointer(int code, value* p, value* i)
 {
     const int size = elementSize(p);
     if (size == 0) {
-        report(87);
+        report(Msg::UnknownOperandSize);
         freeValueList(i);
         return p;
     }
@@ -238,10 +238,10 @@ value* pointerMinusPointer(value* l, value* r)
     l = pointerOperand(l);
     r = typeStartsWith(r, DCL_ARRAY) ? pointerConstant(r) : loaded(r);
     if (compareTypes(l->type, r->type) != 1)
-        report(48, "pointer pointer subtraction", " ");
+        report(Msg::DifferentIndirections, "pointer pointer subtraction", " ");
     const int size = elementSize(l);
     if (size == 0 || elementSize(r) == 0) {
-        report(87);
+        report(Msg::UnknownOperandSize);
         freeValueList(r);
         return l;
     }
@@ -282,11 +282,11 @@ value* pointerMinusPointer(value* l, value* r)
 value* genAdd(value* left, value* right)
 {
     if (!isArithmetic(left) && !isPointerOrArray(left))
-        return refuse(42, left, right);
+        return refuse(Msg::InvalidPlusOperand, left, right);
     if (isArithmeticConstant(left) && isArithmeticConstant(right))
         return foldAdd(left, right);
     if (isPointerOrArray(left) && isPointerOrArray(right))
-        return refuse(43, left, right);
+        return refuse(Msg::PointerPlusPointer, left, right);
     value* first = left;
     value* second = right;
     if (!isArithmetic(right) || isConstant(left)) {
@@ -304,7 +304,7 @@ value* genAdd(value* left, value* right)
 value* genSubtract(value* left, value* right)
 {
     if (!isArithmetic(left) && !isPointerOrArray(left))
-        return refuse(42, left, right);
+        return refuse(Msg::InvalidPlusOperand, left, right);
     if (isArithmeticConstant(left) && isArithmeticConstant(right))
         return foldSub(left, right);
     if (isPointerOrArray(left) && isPointerOrArray(right))

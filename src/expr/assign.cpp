@@ -258,7 +258,7 @@ value* convertSource(value* d, value* s)
     if (same == -1) {
         s = genCast(d->type, s);
     } else if (same == 0) {
-        report(48, " assignment ", d->sym != nullptr ? d->sym->name : " ");
+        report(Msg::DifferentIndirections, " assignment ", d->sym != nullptr ? d->sym->name : " ");
         // Stored unconverted, but never with bytes that do not exist.
         if (!isConstant(s) && valueSize(s) != valueSize(d))
             s = fitBytes(s, valueSize(d));
@@ -269,12 +269,9 @@ value* convertSource(value* d, value* s)
     return s;
 }
 
-value* refuse(value* d, value* s, int message)
+value* refuse(value* d, value* s, MessageFormat<> message)
 {
-    if (message == 11)
-        report(11, "=");
-    else
-        report(message);
+    report(message);
     freeValueList(s);
     return d;
 }
@@ -288,15 +285,18 @@ value* genAssign(value* d, value* s)
         freeValueList(s);
         return d;
     }
-    if ((d->flags & islval) == 0)
-        return refuse(d, s, 11);
+    if ((d->flags & islval) == 0) {
+        report(Msg::LvalueRequired, "=");
+        freeValueList(s);
+        return d;
+    }
     if (typeStartsWith(d, DCL_ARRAY) || typeIsStruct(d))
-        return refuse(d, s, 49);
+        return refuse(d, s, Msg::AggregateAssignment);
     if ((mapFlags(d) & codesp) != 0)
-        return refuse(d, s, 34);
+        return refuse(d, s, Msg::WriteToCode);
     const link* spec = specOf(d);
     if (spec != nullptr && spec->sclass == SC_CONST)
-        return refuse(d, s, 35);
+        return refuse(d, s, Msg::ConstantLvalue);
     if (d->sym != nullptr)
         d->sym->flags |= isinit;
     const bool kept = (d->flags & iskept) != 0 && (d->flags & isderef) == 0;

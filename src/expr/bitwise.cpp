@@ -98,7 +98,7 @@ bool fitsIn(const value* constant, const value* other)
 value* genBitwise(value* left, value* right, int op)
 {
     if (!isArithmetic(left) || !isArithmetic(right)) {
-        report(46);
+        report(Msg::InvalidBitwiseOperand);
         freeValueList(right);
         return left;
     }

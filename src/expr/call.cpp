@@ -151,7 +151,7 @@ value* genCall(value* f, expr* t)
     if (!isFunctionChain(f->type) && pointsToFunction(f))
         f = functionFromPointer(f);
     if (!isFunctionChain(f->type)) {
-        report(41, f->sym != nullptr ? f->sym->name : f->name);
+        report(Msg::FunctionNameExpected, f->sym != nullptr ? f->sym->name : f->name);
         freeLinkChain(f->type);
         f->type = f->etype = newIntSpec();
         f->etype->map = dataMap;
@@ -165,9 +165,9 @@ value* genCall(value* f, expr* t)
     c.indirect = (f->flags & istmp) != 0;
     c.stacked = optStackAutos != 0 || isReentrantType(f->type);
     if (c.params != nullptr && t == nullptr)
-        report(40);
+        report(Msg::TooFewArguments);
     else if (c.params == nullptr && t != nullptr)
-        report(39);
+        report(Msg::TooManyArguments);
     if (c.indirect)
         noteIndirectCall(currentFunction);
     else if (c.sym != nullptr)

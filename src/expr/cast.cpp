@@ -228,24 +228,24 @@ void checkPointerReach(const link* target, const value* v, const char* what, con
     else if (from->dcltype <= DCL_GPOINTER)
         reached = from->dcltype == target->dcltype;
     if (!reached)
-        report(48, what, name);
+        report(Msg::DifferentIndirections, what, name);
 }
 
 value* genCastToGeneric(link* target, value* v)
 {
     if (v->type == nullptr) {
-        report(37);
+        report(Msg::AggregateCast);
         return v;
     }
     if (isConstant(v)) {
-        report(89);
+        report(Msg::LiteralToGeneric);
         markComputed(v);
         retype(v, target);
         setNumber(v, inRange(constValue(v), target));
         return v;
     }
     if (!typeIsPointer(v)) {
-        report(37);
+        report(Msg::AggregateCast);
         return v;
     }
     if (typeStartsWith(v, DCL_GPOINTER)) {
@@ -279,7 +279,7 @@ value* genCast(link* target, value* v)
         return v;
     if ((target->lclass == DECLARATOR && target->dcltype == DCL_ARRAY)
         || (target->lclass == SPECIFIER && target->noun == NOUN_STRUCT)) {
-        report(37);
+        report(Msg::AggregateCast);
         return v;
     }
     if (typeStartsWith(v, DCL_FUNCTION))

@@ -222,7 +222,7 @@ value* prepareComparison(value*& left, value*& right, int kind, int& n, bool& is
     if (isConstant(left) && isConstant(right))
         return foldCompare(left, right, kind);
     if (typeIsStruct(left) || typeIsStruct(right)) {
-        report(45);
+        report(Msg::AggregateCompare);
         freeValueList(right);
         return left;
     }

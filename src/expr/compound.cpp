@@ -171,13 +171,13 @@ value* genCompoundAssign(int kind, expr* left, expr* right)
         return d;
     }
     if ((d->flags & islval) == 0) {
-        report(11, operatorText(kind));
+        report(Msg::LvalueRequired, operatorText(kind));
         freeValueList(r);
         return d;
     }
     if (isBitwiseKind(kind)) {
         if (!isArithmetic(d) || !isArithmetic(r)) {
-            report(46);
+            report(Msg::InvalidBitwiseOperand);
             freeValueList(r);
             return d;
         }

@@ -275,7 +275,7 @@ value* genLogicalAndOr(expr* n)
         value* right = genExpr(n->right);
         if (typeStartsWith(left, DCL_ARRAY) || typeIsStruct(left) || typeStartsWith(right, DCL_ARRAY)
             || typeIsStruct(right)) {
-            report(47);
+            report(Msg::InvalidLogicalOperand);
             freeValueList(right);
             return left;
         }
@@ -341,7 +341,7 @@ value* genConditional(expr* cond, expr* colon)
     const bool fConst = isConstant(vf) && !typeIsPointer(vf);
     const int fNumber = fConst ? constValue(vf) : 0;
     if (t.shape != nullptr && vf != nullptr && !tConst && !fConst && compareTypes(t.shape->type, vf->type) != 1)
-        report(48, "conditional operator", " ");
+        report(Msg::DifferentIndirections, "conditional operator", " ");
     value* rf = materialise(vf);
     if (t.shape == nullptr || rf == nullptr) {
         // A branch without a value (a void call): nothing to join.

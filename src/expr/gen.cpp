@@ -217,7 +217,7 @@ value* leafValue(value* v)
         return v;
     auto* found = static_cast<symbol*>(hashFind(symbolTable, nullptr, own->name));
     if (found == nullptr) {
-        report(21, own->name);
+        report(Msg::UndefinedIdentifier, own->name);
         freeLinkChain(own->type);
         own->type = own->etype = newIntSpec();
         own->etype->map = dataMap;

@@ -146,7 +146,7 @@ value* genIncDec(int postfix, value* v, int step)
     if (v == nullptr)
         return nullptr;
     if ((v->flags & islval) == 0) {
-        report(11, step > 0 ? "++" : "--");
+        report(Msg::LvalueRequired, step > 0 ? "++" : "--");
         return v;
     }
     int amount = step;
@@ -154,7 +154,7 @@ value* genIncDec(int postfix, value* v, int step)
     if (typeIsPointer(v)) {
         amount = step * typeSize(v->type->next);
         if (amount == 0) {
-            report(87);
+            report(Msg::UnknownOperandSize);
             return v;
         }
         // A generic pointer's memory type is not part of the address.

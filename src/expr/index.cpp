@@ -139,7 +139,7 @@ value* elementByConstant(value* a, bool isArray, int kind, int count, int k)
     const link* element = a->type->next;
     const int size = typeSize(element);
     if (isArray && count > 0 && (k >= count || k < 0)) {
-        report(25);
+        report(Msg::ArrayBoundExceeded);
         k = 0;
     }
     if (!isArray) {
@@ -230,12 +230,12 @@ value* genIndex(value* a, value* i)
         i = t;
     }
     if (!typeIsPointer(a) && !typeStartsWith(a, DCL_ARRAY)) {
-        report(23, "[]");
+        report(Msg::ArrayOrPointerRequired, "[]");
         freeValueList(i);
         return a;
     }
     if (!isIntegerSpecifier(i)) {
-        report(24);
+        report(Msg::IndexNotInteger);
         freeValueList(i);
         return a;
     }

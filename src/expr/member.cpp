@@ -42,19 +42,19 @@ value* genMember(value* s, value* m)
         return nullptr;
     }
     if (valueWanted == 0) {
-        report(81, ".");
+        report(Msg::NoSideEffects, ".");
         freeValueList(m);
         return s;
     }
     if (!typeIsStruct(s)) {
-        report(26, s->name);
+        report(Msg::StructExpected, s->name);
         freeValueList(m);
         return s;
     }
     const structdef* sd = s->type->v.v_struct;
     symbol* member = findMember(sd, m);
     if (member == nullptr) {
-        report(27, memberName(m));
+        report(Msg::NotAMember, memberName(m));
         member = sd != nullptr ? sd->fields : nullptr;
     }
     freeValueList(m);
@@ -93,18 +93,18 @@ value* genPtrMember(value* p, value* m)
         return nullptr;
     }
     if (valueWanted == 0) {
-        report(81, "->");
+        report(Msg::NoSideEffects, "->");
         freeValueList(m);
         return p;
     }
     if (!typeIsPointer(p)) {
-        report(28);
+        report(Msg::PointerRequired);
         freeValueList(m);
         return p;
     }
     const link* target = p->type->next;
     if (target == nullptr || target->lclass != SPECIFIER || target->noun != NOUN_STRUCT) {
-        report(26, p->name);
+        report(Msg::StructExpected, p->name);
         freeValueList(m);
         return p;
     }

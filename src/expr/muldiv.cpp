@@ -25,7 +25,7 @@ namespace {
 // the right one; the other is released.
 value* badOperand(value* left, value* right)
 {
-    report(38);
+    report(Msg::BadIndirection);
     if (isArithmetic(left)) {
         freeValueList(right);
         return left;
@@ -36,7 +36,7 @@ value* badOperand(value* left, value* right)
 
 value* unused(const char* text, value* left, value* right)
 {
-    report(81, text);
+    report(Msg::NoSideEffects, text);
     freeValueList(right);
     return left;
 }
@@ -122,7 +122,7 @@ value* callArithRoutine(const char* name, value* l, value* r)
 {
     auto* routine = static_cast<symbol*>(hashFind(symbolTable, nullptr, name));
     if (routine == nullptr) {
-        report(74);
+        report(Msg::IncludeFileMissing);
         freeValueList(r);
         return l;
     }

@@ -221,7 +221,7 @@ value* shiftByConstant(int direction, int count, int size, value* v, int arithme
 value* genShift(value* left, value* right, int direction)
 {
     if (!isArithmetic(left) || !isArithmetic(right)) {
-        report(44);
+        report(Msg::InvalidShiftOperand);
         freeValueList(right);
         return left;
     }

@@ -91,7 +91,7 @@ expr* simplifyCondition(expr* t)
         t->left = leftCopy;
         t->right = rightCopy;
         if (rewrite == 'w')
-            report(83);
+            report(Msg::ConstantComparison);
         return t;
     }
     dropTree(leftCopy);

@@ -48,7 +48,7 @@ void adjustSP(int n)
     // either.
     if (n > 256 || n < -256) {
         if (n > 0)
-            report(22);
+            report(Msg::StackOverflow);
         return;
     }
     emit(OP_MOV, regA, byteText(n));

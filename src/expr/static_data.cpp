@@ -135,7 +135,7 @@ private:
         --suppressDepth;
         if (v != nullptr && isConstant(v))
             return constValue(v);
-        report(3);
+        report(Msg::ConstantExpected);
         freeValueList(v);
         return 0;
     }
@@ -174,7 +174,7 @@ private:
             return;
         }
         if (i->ikind != INIT_DEEP) {
-            report(70, s_->name);
+            report(Msg::InitializerNeedsBraces, s_->name);
             zeros(typeSize(t));
             return;
         }
@@ -209,7 +209,7 @@ private:
         if (t->nelem == 0)
             t->nelem = length + 1;
         if (t->nelem < length) {
-            report(25);
+            report(Msg::ArrayBoundExceeded);
             bytes.resize(static_cast<std::size_t>(t->nelem));
         }
         printBytes(out_, bytes);
@@ -226,7 +226,7 @@ private:
             return;
         }
         if (i->ikind != INIT_DEEP) {
-            report(70, s_->name);
+            report(Msg::InitializerNeedsBraces, s_->name);
             zeros(size);
             return;
         }
@@ -291,7 +291,7 @@ private:
     {
         const int size = typeSize(t);
         if (t->dcltype != DCL_CPOINTER && t->dcltype != DCL_GPOINTER) {
-            report(19);
+            report(Msg::InitializerIndirection);
             zeros(size);
             return;
         }
@@ -345,7 +345,7 @@ private:
             return;
         }
         if ((v->flags & istmp) != 0) {
-            report(71);
+            report(Msg::NonAddressInitializer);
             freeValueList(v);
             zeros(size);
             return;
@@ -353,7 +353,7 @@ private:
         // An object of code space is out of reach of a pointer into data.
         const bool unreachable = !pointerReaches(t->dcltype, mapOfValue(v));
         if (!compatible(t, v->type) || unreachable)
-            report(19);
+            report(Msg::InitializerIndirection);
         const char* name = v->name[0] == '#' ? v->name + 1 : v->name;
         if (size == 1)
             std::fprintf(out_, "\tDB\t%s\n", name);
@@ -375,7 +375,7 @@ private:
         const memmap* map = a.sym->etype != nullptr ? a.sym->etype->map : nullptr;
         const bool unreachable = !pointerReaches(t->dcltype, map);
         if (!compatible(t, a.type) || unreachable)
-            report(19);
+            report(Msg::InitializerIndirection);
         char name[kRnameSize + 16];
         if (a.offset != 0)
             std::snprintf(name, sizeof name, "%s%+d", a.sym->rname, a.offset);
@@ -416,7 +416,7 @@ private:
         if (i != nullptr && staticAddress(i->init.node, a) && a.offset == 0
             && a.type != nullptr && a.type->lclass == DECLARATOR && a.type->dcltype == DCL_FUNCTION) {
             if (compareTypes(t->next, a.type) == 0)
-                report(19);
+                report(Msg::InitializerIndirection);
             noteAddressTaken(a.sym);   // a call through the table reaches it by the dispatch
             std::fprintf(out_, "\tDB\tLOW(%s),HIGH(%s)\n", a.sym->rname, a.sym->rname);
             return;
@@ -436,7 +436,7 @@ private:
             if (isPointerLink(target))
                 target = target->next;
             if (compareTypes(t->next, target) == 0)
-                report(19);
+                report(Msg::InitializerIndirection);
         }
         std::fprintf(out_, "\tDB\tLOW(%s),HIGH(%s)\n", text, text);
         if (v != nullptr && !isConstant(v))

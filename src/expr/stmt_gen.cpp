@@ -61,7 +61,7 @@ void loadResult(link* result, value* v)
         v = genCast(result, v);
     }
     else if (c == 0)
-        report(61);
+        report(Msg::ReturnValueMismatch);
     if (!isDirectValue(v))
         v = prepareOperand(v);
     const int n = isVoidSpecifier(v->type) ? 0 : valueSize(v);
@@ -119,14 +119,14 @@ void genGoto(expr* leaf)
 {
     value* v = leaf != nullptr ? leaf->payload.leafval : nullptr;
     if (v == nullptr) {
-        report(64);
+        report(Msg::BreakOutOfContext);
         return;
     }
     const char* text = labelText(v);
     if (hashFind(labelTable, nullptr, text) != nullptr)
         emit(OP_LJMP, localLabel(text));
     else
-        report(58, text);
+        report(Msg::LabelUndefined, text);
     freeValueList(v);
     leaf->payload.leafval = nullptr;
 }
@@ -136,13 +136,13 @@ void genReturn(value* v)
     link* result = resultType(currentFunction);
     if (v != nullptr) {
         if (isVoidSpecifier(result) && !isVoidSpecifier(v->type)) {
-            report(59);
+            report(Msg::VoidReturnsValue);
             freeValueList(v);
         } else {
             loadResult(result, v);
         }
     } else if (!isVoidSpecifier(result)) {
-        report(60);
+        report(Msg::CannotReturnValue);
     }
     if (currentFunction != nullptr)
         emit(OP_LJMP, textf("_%s_RET", currentFunction->rname));
@@ -158,7 +158,7 @@ void genSwitch(expr* node)
     value* cases = node->s1.val;
     node->s1.val = nullptr;
     if (!integral) {
-        report(65);
+        report(Msg::NonIntegralSwitch);
         freeValueList(v);
         freeValueList(cases);
         return;

@@ -93,12 +93,12 @@ void genWhile(expr* node)
             freeValueList(v);
             if (!holds) {
                 // The loop never runs: no code at all.
-                report(80);
+                report(Msg::ZeroWhileLoop);
                 freeValueList(test);
                 freeValueList(exit);
                 return;
             }
-            report(79);
+            report(Msg::InfiniteLoop);
         } else if (node->right == nullptr && v != nullptr && isBitValue(v)) {
             // An empty body: the test jumps straight back to itself.
             emit(negated ? OP_JNB : OP_JB, operandByte(v, 0), textValue(test->name));
@@ -125,7 +125,7 @@ void genFor(expr* node)
     freeValueList(genExpr(node->s2.node));
     simplifyIfAllowed(node->s1.node);
     if (node->s1.node == nullptr && node->right == nullptr)
-        report(79);
+        report(Msg::InfiniteLoop);
     freeValueList(genExpr(node->s5.node));
     value* test = localLabel(node->name2);
     value* exit = localLabel(node->name3);

@@ -161,11 +161,11 @@ void storeIndirect(value* v, int direct, const char* name)
     const link* spec = specOf(v);
     const int bits = mapFlags(v);
     if ((bits & codesp) != 0) {
-        report(34);
+        report(Msg::WriteToCode);
         return;
     }
     if (spec != nullptr && spec->sclass == SC_CONST) {
-        report(35);
+        report(Msg::ConstantLvalue);
         return;
     }
     Destination dest(bits, direct, name);

@@ -183,7 +183,7 @@ expr* labelNode(symbol* sym, expr* stmt)
     if (same != nullptr && same->level == sym->level)
         sym = newSymbol(sym->name, sym->level);
     if (hashFind(labelTable, nullptr, sym->name) != nullptr)
-        report(57, sym->name);
+        report(Msg::LabelRedefined, sym->name);
     else
         hashInsert(labelTable, sym, sym->name, sym->level);
     expr* n = newNode(LABEL, newExpr(EX_VALUE, symbolValue(sym)), stmt);
@@ -194,7 +194,7 @@ expr* labelNode(symbol* sym, expr* stmt)
 expr* caseNode(expr* sw, expr* e, expr* stmt)
 {
     if (sw == nullptr) {
-        report(62);
+        report(Msg::CaseWithoutSwitch);
         freeExpr(e);
         freeExpr(stmt);
         return nullptr;
@@ -202,7 +202,7 @@ expr* caseNode(expr* sw, expr* e, expr* stmt)
     value* v = genExpr(markUsed(e));   // the label's value is wanted
     freeExpr(e);
     if (!isSingleLiteral(v)) {
-        report(63);
+        report(Msg::CaseNotConstant);
         freeValueList(v);
         freeExpr(stmt);
         return nullptr;
@@ -219,7 +219,7 @@ expr* caseNode(expr* sw, expr* e, expr* stmt)
 expr* defaultNode(expr* sw, expr* stmt)
 {
     if (sw == nullptr) {
-        report(62);
+        report(Msg::CaseWithoutSwitch);
         freeExpr(stmt);
         return nullptr;
     }

@@ -122,7 +122,7 @@ Jump jumpOnValue(value* v, const char* target, bool when, value* near, bool logi
         return Jump::Never;
     }
     if (logical && (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))) {
-        report(47);
+        report(Msg::InvalidLogicalOperand);
         freeValueList(v);
         freeValueList(near);
         return Jump::Never;

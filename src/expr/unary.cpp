@@ -38,11 +38,11 @@ value* ownInt(value* v)
 value* genUnaryMinus(int op, value* v)
 {
     if (valueWanted == 0) {
-        report(81, "unary +/-");
+        report(Msg::NoSideEffects, "unary +/-");
         return v;
     }
     if (!nounIn(v, {NOUN_INT, NOUN_CHAR, NOUN_BIT, NOUN_SBIT})) {
-        report(29, op);
+        report(Msg::IllegalUnaryOperand, op);
         return v;
     }
     if (!isDirectValue(v))
@@ -73,11 +73,11 @@ value* genUnaryMinus(int op, value* v)
 value* genComplement(value* v)
 {
     if (valueWanted == 0) {
-        report(81, "~");
+        report(Msg::NoSideEffects, "~");
         return v;
     }
     if (!nounIn(v, {NOUN_INT, NOUN_CHAR})) {
-        report(29, '~');
+        report(Msg::IllegalUnaryOperand, '~');
         return v;
     }
     if (isConstant(v))
@@ -99,7 +99,7 @@ value* genLogicalNot(value* v)
     if (isBitValue(v))
         v = bitAsByte(v);
     if (!nounIn(v, {NOUN_INT, NOUN_CHAR}) && !typeIsPointer(v)) {
-        report(29, '!');
+        report(Msg::IllegalUnaryOperand, '!');
         return v;
     }
     if (isConstant(v))

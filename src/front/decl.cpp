@@ -85,7 +85,7 @@ expr* defineFunction(link* specs, symbol* declarator, expr* body)
         const bool notAFunction = compareTypes(declarator->type, specs) != 0;
         freeLinkChain(specs);
         if (notAFunction) {
-            report(20, declarator->name);
+            report(Msg::FunctionRedefined, declarator->name);
             freeExpr(body);
             return nullptr;
         }
@@ -97,7 +97,7 @@ expr* defineFunction(link* specs, symbol* declarator, expr* body)
 
 expr* bodyAfterDeclarations(symbol* declarations, expr* body)
 {
-    report(8, declarations != nullptr ? declarations->name : "");
+    report(Msg::OldStyleDeclaration, declarations != nullptr ? declarations->name : "");
     return body;
 }
 
@@ -111,7 +111,7 @@ link* usingAttribute(value* bank)
         // Only banks 0 to 3 exist; the routine keeps bank 0.
         curLine = lineNumber;
         copyListing(lineNumber - 1);
-        report(90, "register bank", std::to_string(spec->bank).c_str());
+        report(Msg::AddressOutOfRange, "register bank", std::to_string(spec->bank).c_str());
         spec->bank = 0;
     }
     return spec;
@@ -409,7 +409,7 @@ int bitFieldWidth(expr* width)
     if (bits > 16) {
         curLine = lineNumber;
         copyListing(lineNumber - 1);
-        report(32);
+        report(Msg::BitFieldTooWide);
         return 16;
     }
     if (bits < 0) {
@@ -453,7 +453,7 @@ link* namedEnum(symbol* tag, [[maybe_unused]] symbol* enumerators)
     tag->etype = getSpec(tag->type);
     auto* known = static_cast<symbol*>(hashFind(enumTable, nullptr, tag->name));
     if (known != nullptr && known->level == tag->level)
-        report(52, tag->name);
+        report(Msg::DuplicateTypedefOrEnum, tag->name);
     hashInsert(enumTable, tag, tag->name, tag->level);
     // The enumerators were filed as they were read (see enumerator).
     return enumObjectType();
@@ -496,7 +496,7 @@ value* explicitEnumValue(expr* e)
     const link* spec = v != nullptr ? getSpec(v->type) : nullptr;
     if (spec == nullptr || spec->sclass != SC_LITERAL || v->type->lclass == DECLARATOR) {
         if (errorCount == errorsBefore)
-            report(3);
+            report(Msg::ConstantExpected);
         freeValueList(v);
         v = intConstant("0");
     }

@@ -54,7 +54,7 @@ link* arrayLink(expr* size, bool constantRequired)
             array->nelem = 1;
         }
     } else {
-        report(3);
+        report(Msg::ConstantExpected);
     }
     freeValueList(v);
     freeExpr(size);
@@ -142,7 +142,7 @@ symbol* prototypeDeclarator(symbol* declarator, value* parameters)
 symbol* oldStyleDeclarator(symbol* declarator, symbol* identifiers)
 {
     if (declarator != nullptr) {
-        report(8, declarator->name);
+        report(Msg::OldStyleDeclaration, declarator->name);
         if (!reused(declarator))
             freeSymbol(declarator);
     }

@@ -66,7 +66,7 @@ bool fitsItsSpace(const symbol* s, const link* e, int size)
         return true;
     if ((e->sflags & isabs) != 0) {
         if (e->address < 0 || e->address + static_cast<long long>(size) > space->end) {
-            report(90, space->name, s->name);
+            report(Msg::AddressOutOfRange, space->name, s->name);
             return false;
         }
         return true;
@@ -110,19 +110,19 @@ void globalName(symbol* s)
 void defineRegister(symbol* s, link* e)
 {
     if ((e->sflags & isabs) != 0 && s->ival != nullptr) {
-        report(15, s->name);
+        report(Msg::AddressAndInitialValue, s->name);
         s->ival = nullptr;
     }
     e->map = e->sclass == SC_SFR ? sfrMap : sbitMap;
     if ((e->sflags & isabs) == 0 && s->ival == nullptr) {
         // No address at all: nothing can be defined.
-        report(7, s->name);
+        report(Msg::CannotAllocate, s->name);
         return;
     }
     const int address = (e->sflags & isabs) != 0 ? e->address : initValue(s->ival);
     e->address = address;
     if (e->sclass == SC_SBIT && (address < 0 || address > 0xFF)) {
-        report(90, "SBIT", s->name);
+        report(Msg::AddressOutOfRange, "SBIT", s->name);
         return;
     }
     if (optCompileOnly)
@@ -132,7 +132,7 @@ void defineRegister(symbol* s, link* e)
     } else if (address >= 128 && address <= 255) {
         std::fprintf(sfrMap->oFile, "%s\tDATA\t0%04XH\n", s->rname, address);
     } else {
-        report(90, "SFR", s->name);
+        report(Msg::AddressOutOfRange, "SFR", s->name);
     }
 }
 
@@ -185,7 +185,7 @@ int allocDeclList(symbol* list, int regsAvail)
         if (e != nullptr && e->lclass == SPECIFIER && e->sclass == SC_TYPEDEF) {
             auto* known = static_cast<symbol*>(hashFind(typedefTable, nullptr, s->name));
             if (known != nullptr && known->level == s->level)
-                report(52, s->name);
+                report(Msg::DuplicateTypedefOrEnum, s->name);
             hashInsert(typedefTable, s, s->name, s->level);
             continue;
         }
@@ -201,7 +201,7 @@ int allocDeclList(symbol* list, int regsAvail)
             continue;
         }
         if (known != nullptr && known->level == s->level)
-            report(1, s->name);
+            report(Msg::DuplicateSymbol, s->name);
         hashInsert(symbolTable, s, s->name, s->level);
         if (startsWith(s->type, DCL_FUNCTION))
             nameParameters(s);
@@ -328,7 +328,7 @@ void allocVariable(symbol* s)
         breakInitRun(m);
     if (initialised) {
         if (optCompileOnly) {
-            report(16, s->name);
+            report(Msg::NotInitializable, s->name);
             dropRamInit(s);
         } else {
             addInitEntry(s, m);
@@ -339,7 +339,7 @@ void allocVariable(symbol* s)
     if (s->ival == nullptr || local) {
         const int size = typeSize(s->type);
         if (size == 0)
-            report(67, s->name);
+            report(Msg::UnknownSize, s->name);
         else if (m == bitMap)
             std::fprintf(out, "%s:\tDBIT\t%04d\n", s->rname, size);
         else

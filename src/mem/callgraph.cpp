@@ -201,7 +201,7 @@ private:
                 overlaid = true;
         }
         if (overlaid)
-            report(92, functions[to].name, functions[from].name);
+            report(Msg::RecursiveCall, functions[to].name, functions[from].name);
     }
 
     void claim(int f, int root)
@@ -212,7 +212,7 @@ private:
             return;
         }
         if (g.root != root && g.overlaid && g.extent > 0 && f != root)
-            report(93, g.name, functions[g.root].name, functions[root].name);
+            report(Msg::SharedNonReentrant, g.name, functions[g.root].name, functions[root].name);
     }
 
     std::vector<int> order_;
@@ -231,7 +231,7 @@ void warnBanks(int root)
     for (int f = 0; f < functionCount; ++f) {
         const GraphFunction& g = functions[f];
         if (f != root && g.reached == root && g.defined && !g.interrupt && g.bank == 0)
-            report(94, g.name, r.name, r.bank);
+            report(Msg::NoOwnRegisterBank, g.name, r.name, r.bank);
     }
 }
 

@@ -109,11 +109,11 @@ void registerInterrupt(symbol* f)
     const int number = functionSpec(f)->intno;
     if (number < 0 || number >= kVectorCount) {
         const std::string text = std::to_string(number);
-        report(90, "interrupt no", text.c_str());
+        report(Msg::AddressOutOfRange, "interrupt no", text.c_str());
         return;
     }
     if (vectorTable[number] != nullptr)
-        report(72, number);
+        report(Msg::InterruptTaken, number);
     vectorTable[number] = f;
 }
 
@@ -223,7 +223,7 @@ void allocParams(value* list)
             continue;
         auto* earlier = static_cast<symbol*>(hashFind(symbolTable, nullptr, s->name));
         if (earlier != nullptr && earlier->level == s->level)
-            report(1, earlier->name);
+            report(Msg::DuplicateSymbol, earlier->name);
         else
             hashInsert(symbolTable, s, s->name, s->level);
         s->flags |= isinit;
@@ -241,7 +241,7 @@ void releaseParams(value* list)
             continue;
         hashDelete(symbolTable, s, s->name);
         if ((s->flags & isref) == 0)
-            report(86, "function argument", s->name);
+            report(Msg::Unreferenced, "function argument", s->name);
     }
 }
 

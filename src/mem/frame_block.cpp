@@ -150,7 +150,7 @@ void compileBlockBody(expr* b, int regsAvail)
     for (symbol* s = decls; s != nullptr;) {
         symbol* next = s->next;
         if ((s->flags & isref) == 0 && !isTypedef(s))
-            report(86, "local variable", s->name);
+            report(Msg::Unreferenced, "local variable", s->name);
         releaseLocal(s);
         s = next;
     }
@@ -177,7 +177,7 @@ expr* blockInitialisers(symbol* decls)
             // start-up assignment.
             // A module compiled alone (-c) has no start-up code to run it.
             if (suppressDepth == 0 && optCompileOnly) {
-                report(16, s->name);
+                report(Msg::NotInitializable, s->name);
                 releaseInitialiser(s->ival, nullptr);
                 s->ival = nullptr;
             } else if (suppressDepth == 0) {

@@ -58,7 +58,7 @@ std::FILE* freshFile(std::FILE* old)
         std::fclose(old);
     std::FILE* f = std::tmpfile();
     if (f == nullptr) {
-        report(12);
+        report(Msg::TempFileFailed);
         std::exit(1);
     }
     return f;
@@ -78,7 +78,7 @@ int bitValue(initList* init)
     --suppressDepth;
     if (v != nullptr && isConstant(v))
         return constValue(v);
-    report(3);
+    report(Msg::ConstantExpected);
     freeValueList(v);
     return 0;
 }

@@ -131,7 +131,7 @@ void writeStartup(std::FILE* out)
     if (hashFind(symbolTable, nullptr, "main") != nullptr)
         put(out, "\tLCALL\t_main\n\n");
     else if (!mainCheckDeferred)
-        report(75);
+        report(Msg::MainUndefined);
     put(out, "\tSJMP\t_Start\n");
 }
 

@@ -39,7 +39,7 @@ std::FILE* newTempFile()
 {
     std::FILE* file = std::tmpfile();
     if (file == nullptr) {
-        report(12);
+        report(Msg::TempFileFailed);
         stopCompilation(1, false);
     }
     return file;

@@ -40,36 +40,36 @@ void checkDeclaration(symbol* s)
     const bool spec = e != nullptr && e->lclass == SPECIFIER;
     if (spec && (e->sflags & islong) != 0) {
         e->sflags &= ~islong;
-        report(88, s->name);
+        report(Msg::LongNotSupported, s->name);
     }
     if (spec && isBit(e) && e->sclass != SC_DEFAULT && e->sclass != SC_SBIT) {
-        report(91, s->name);
+        report(Msg::BitStorageClass, s->name);
         e->sclass = SC_DEFAULT;
     }
     if (spec && (e->sflags & isextern) != 0 && s->ival != nullptr) {
-        report(76, s->name);
+        report(Msg::ExternInitialized, s->name);
         s->ival = nullptr;
     }
     // A static aggregate keeps its initial bytes like a file-scope one.
     if (s->level > 0 && (startsWith(s->type, DCL_ARRAY) || isStructSpec(s->type))
         && s->ival != nullptr && !(spec && (e->sflags & isstatic) != 0)) {
-        report(68, s->name);
+        report(Msg::AutoAggregateInitialized, s->name);
         s->ival = nullptr;
     }
     if (spec && s->level != 0) {
         if (e->sclass != SC_DEFAULT && e->sclass != SC_AUTO && e->sclass != SC_REGISTER
             && e->sclass != SC_CONST) {
-            report(17, s->name);
+            report(Msg::AutoStorageClass, s->name);
             e->sclass = SC_AUTO;
         }
         if ((e->sflags & isabs) != 0) {
-            report(18, s->name);
+            report(Msg::AutoAbsoluteAddress, s->name);
             e->sflags &= ~isabs;
         }
     }
     if (spec && (startsWith(s->type, DCL_ARRAY) || startsWithPointer(s->type))
         && (e->noun == NOUN_SBIT || e->sclass == SC_SFR))
-        report(51, s->name);
+        report(Msg::PointerToBit, s->name);
     if (spec && isBit(e)) {
         e->bitwidth = 1;
         e->bitoff = 0;
@@ -80,32 +80,32 @@ void checkDeclaration(symbol* s)
 int checkFunctionDef(symbol* f)
 {
     if (startsWith(f->type, DCL_ARRAY) || isStructSpec(f->type)) {
-        report(55);
+        report(Msg::AggregateReturn);
         return 0;
     }
     auto* earlier = static_cast<symbol*>(hashFind(symbolTable, f, f->name));
     if (earlier == nullptr)
         return 0;
     if ((earlier->flags & hasbody) != 0) {
-        report(66, f->name);
+        report(Msg::FunctionHasBody, f->name);
         return 0;
     }
     const link* spec = getSpec(f->type);
     if (f->args != nullptr && spec != nullptr && (spec->sflags & isintr) != 0) {
-        report(73);
+        report(Msg::InterruptArguments);
         freeValueList(f->args);
         f->args = nullptr;
     }
     if (compareTypes(earlier->type, f->type) <= 0)
-        report(54);
+        report(Msg::ReturnTypeMismatch);
     const value* a = earlier->args;
     const value* b = f->args;
     for (int position = 1; a != nullptr && b != nullptr; ++position, a = a->next, b = b->next) {
         if (compareTypes(a->type, b->type) <= 0)
-            report(53, position);
+            report(Msg::ArgumentTypeMismatch, position);
     }
     if (a != nullptr || b != nullptr)
-        report(40);
+        report(Msg::TooFewArguments);
     hashDelete(symbolTable, earlier, earlier->name);
     hashInsert(symbolTable, f, f->name, f->level);
     return 1;

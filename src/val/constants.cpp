@@ -165,7 +165,7 @@ value* intConstant(std::string_view text)
     const bool sixteenBits = hex || octal || (spec->sflags & isunsigned) != 0;
     if (literalReading(text, hex ? 16 : octal ? 8 : 10) > (sixteenBits ? 0xFFFF : 32767)) {
         const std::string copy(text);
-        report(82, copy.c_str());
+        report(Msg::ConstantOutOfRange, copy.c_str());
     }
     return v;
 }
@@ -231,7 +231,7 @@ int constValue(const value* v)
         spec = v->etype != nullptr ? v->etype : getSpec(v->type);
     if (spec != nullptr && spec->lclass == SPECIFIER && spec->sclass == SC_LITERAL)
         return spec->v.v_int;
-    report(3);
+    report(Msg::ConstantExpected);
     return 0;
 }
 

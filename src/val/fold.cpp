@@ -61,7 +61,7 @@ struct Folding {
             std::snprintf(text, sizeof text, "%u%c0", ux(), op);
         else
             std::snprintf(text, sizeof text, "%d%c0", x, op);
-        report(82, text);
+        report(Msg::ConstantOutOfRange, text);
         return done(0);
     }
 };

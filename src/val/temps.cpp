@@ -32,7 +32,7 @@ value* firstFreeTemp()
 [[noreturn]] void outOfTemps()
 {
     suppressDepth = 0;
-    report(10);
+    report(Msg::NoTemporary);
     emit(OP_FLUSH);
     clearSaved();
     for (value* reg : tempRegs) {

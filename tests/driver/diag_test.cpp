@@ -47,6 +47,43 @@ TEST(MessageTable, TextsAreKeptByteForByte)
                  "  ERROR(91) *** storage class CANNOT be specified for bit variable '%s'\n");
 }
 
+// The check made where a message is reported: one value per placeholder,
+// a text for %s, an integer for %d and %c, nothing more.
+template <typename... Args>
+consteval bool fits(Msg message)
+{
+    return detail::formatTakes(message, std::array<char, sizeof...(Args)>{detail::argumentKind<Args>()...});
+}
+static_assert(fits<>(Msg::NoTemporary));
+static_assert(fits<const char*>(Msg::UndefinedIdentifier));
+static_assert(fits<char[4]>(Msg::UndefinedIdentifier));
+static_assert(!fits<>(Msg::UndefinedIdentifier));
+static_assert(!fits<int>(Msg::UndefinedIdentifier));
+static_assert(!fits<const char*, const char*>(Msg::UndefinedIdentifier));
+static_assert(!fits<const char*>(Msg::NoTemporary));
+static_assert(fits<char>(Msg::IllegalUnaryOperand));
+static_assert(!fits<const char*>(Msg::IllegalUnaryOperand));
+static_assert(fits<const char*, int>(Msg::MallocFailed));
+static_assert(!fits<int, const char*>(Msg::MallocFailed));
+static_assert(fits<const char*, const char*, unsigned char>(Msg::NoOwnRegisterBank));
+static_assert(!fits<const char*, const char*, bool>(Msg::NoOwnRegisterBank));
+static_assert(!fits<std::string>(Msg::UndefinedIdentifier));
+
+// A message is named, never numbered: a bare number is no message.
+template <typename Name>
+concept ReportsBy = requires(Name name) { report(name, "x"); };
+static_assert(ReportsBy<Msg>);
+static_assert(!ReportsBy<int>);
+
+TEST(MessageTable, NamesAreTheNumbersTheTextsPrint)
+{
+    EXPECT_EQ(static_cast<int>(Msg::DuplicateSymbol), 1);
+    EXPECT_EQ(static_cast<int>(Msg::UsedBeforeInitialization), 85);
+    EXPECT_EQ(static_cast<int>(Msg::NoOwnRegisterBank), kMessageCount);
+    EXPECT_STREQ(messageText(Msg::UsedBeforeInitialization),
+                 "  WARNING( 85) *** 'auto' variable '%s' used before initialization\n");
+}
+
 class Report : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,7 +110,7 @@ protected:
 TEST_F(Report, WritesPrefixAndTextToListingAndStandardError)
 {
     ::testing::internal::CaptureStderr();
-    report(21, "foo");
+    report(Msg::UndefinedIdentifier, "foo");
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string expected = "t.c(7):  ERROR( 21) *** Undefined identifier 'foo'\n";
     EXPECT_EQ(err, expected);
@@ -85,7 +122,7 @@ TEST_F(Report, SuppressedReportsPrintNothingAndCountNothing)
 {
     ::testing::internal::CaptureStderr();
     suppressDepth = 1;
-    report(21, "foo");
+    report(Msg::UndefinedIdentifier, "foo");
     suppressDepth = 0;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(listing(), "");
@@ -95,15 +132,26 @@ TEST_F(Report, SuppressedReportsPrintNothingAndCountNothing)
 TEST_F(Report, WarningsAreNotCountedAsErrors)
 {
     ::testing::internal::CaptureStderr();
-    report(88, "x");
+    report(Msg::LongNotSupported, "x");
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(errorCount, 0);
+}
+
+// A narrow integer reaches %d as the int the text expects.
+TEST_F(Report, NarrowIntegersPrintAsNumbers)
+{
+    ::testing::internal::CaptureStderr();
+    const unsigned char bank = 2;
+    report(Msg::NoOwnRegisterBank, "f", "isr", bank);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "t.c(7):  WARNING(94) *** function 'f' has no register bank of its own and is called from 'isr' "
+              "(using 2)\n");
 }
 
 TEST_F(Report, MessageTenTakesTwoLines)
 {
     ::testing::internal::CaptureStderr();
-    report(10);
+    report(Msg::NoTemporary);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("t.c(7): ERROR( 10)"), 0u);
     EXPECT_NE(err.find("\nTerminating : Contact Author"), std::string::npos);
