@@ -24,6 +24,9 @@ struct memmap;
 constexpr int EX_OP = 0;      // operator or statement node, payload kind
 constexpr int EX_VALUE = 1;   // value leaf, payload leafval
 constexpr int EX_TYPE = 2;    // type leaf, payload lnk
+// A value already generated (an operand handed to a run-time routine's
+// call): taken as it is, never resolved against the symbol table again.
+constexpr int EX_READY = 3;   // payload leafval
 
 // Node kinds of the tree that are not tokens.
 constexpr int FUNCTION = 5;     // left = function leaf, right = body
@@ -44,12 +47,12 @@ union exprWord {
 };
 
 struct expr {
-    int type;            // EX_OP, EX_VALUE or EX_TYPE
+    int type;            // EX_OP, EX_VALUE, EX_TYPE or EX_READY
     int used;            // 1 when the parent uses the node's value
     int level;           // block level when made
     union {
         int kind;        // EX_OP: node kind
-        value* leafval;  // EX_VALUE
+        value* leafval;  // EX_VALUE, EX_READY
         link* lnk;       // EX_TYPE
     } payload;
     exprWord s1, s2, s3, s4, s5, s6;   // statement fields

@@ -149,6 +149,8 @@ value* genExpr(expr* n)
         return nullptr;
     if (n->type == EX_VALUE)
         return leafValue(n->payload.leafval);
+    if (n->type == EX_READY)
+        return n->payload.leafval;
     if (n->type != EX_OP)
         return nullptr;   // a type leaf: its chain is the node's payload
     const int kind = n->payload.kind;

@@ -134,8 +134,10 @@ value* callArithRoutine(const char* name, value* l, value* r)
                 reg->flags &= ~isfresh;
         }
     }
-    // The right operand is the first argument: it is pushed first.
-    expr* args = newNode(ARG_LIST, newExpr(EX_VALUE, r), newExpr(EX_VALUE, l));
+    // The right operand is the first argument: it is pushed first.  Both
+    // are generated already (a member's value names the member, not a
+    // variable), so they are passed as they are.
+    expr* args = newNode(ARG_LIST, newExpr(EX_READY, r), newExpr(EX_READY, l));
     ++valueWanted;
     value* result = genCall(symbolValue(routine), args);
     --valueWanted;

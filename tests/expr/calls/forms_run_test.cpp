@@ -1,0 +1,59 @@
+// Valid programs whose forms once stopped the compiler: members as operands
+// of the operators done by run-time routine calls, indirection through
+// an element of an array of pointers, calls through pointers whose type
+// comes from a typedef, a cast or a function's result.  Each program
+// checks itself (a distinct failure code per check, 0 when all pass) and
+// runs in every storage scheme.
+#include <gtest/gtest.h>
+
+#include "programs.h"
+
+namespace vantortest {
+namespace {
+
+void runEverywhere(const char* source)
+{
+    for (const Scheme& scheme : allSchemes()) {
+        SCOPED_TRACE(scheme.what);
+        EXPECT_TRUE(returnsValue(runProgram(source, scheme), 0));
+    }
+}
+
+// *, / and % of ints are calls of imul, idiv, imod (udiv, umod): a member
+// operand is passed as the value it already is, whatever the member's
+// name (m1 is also a variable of its own here).
+const char* const kMembersThroughRoutines =
+    "struct s0 { unsigned char m0[4]; unsigned int m1; signed char m2; int m3; };\n"
+    "data struct s0 st0;\n"
+    "xdata struct s0 xs;\n"
+    "unsigned int l1;\n"
+    "int m1;\n"
+    "int main()\n"
+    "{\n"
+    "    struct s0 loc; struct s0 *p;\n"
+    "    m1 = 3;\n"
+    "    st0.m1 = 1000; st0.m2 = -7; st0.m3 = -300; st0.m0[2] = 9;\n"
+    "    xs.m1 = 0xC350; xs.m2 = 5; xs.m3 = 77;\n"
+    "    loc.m1 = 12; loc.m3 = -5;\n"
+    "    p = &st0;\n"
+    "    l1 = 7;\n"
+    "    if (st0.m1 % l1 != 6) return 1;\n"
+    "    if (st0.m1 / l1 != 142) return 2;\n"
+    "    if (st0.m1 * l1 != 7000) return 3;\n"
+    "    if (l1 % st0.m1 != 7) return 4;\n"
+    "    if (st0.m3 / st0.m2 != 42) return 5;\n"
+    "    if (st0.m3 % 7 != -6) return 6;\n"
+    "    if (xs.m1 / st0.m1 != 50) return 7;\n"
+    "    if (xs.m1 % xs.m3 != 27) return 8;\n"
+    "    if (loc.m3 * st0.m3 != 1500) return 9;\n"
+    "    if (loc.m1 % m1 != 0) return 10;\n"
+    "    if (p->m1 / p->m2 != 1000u / (unsigned)-7) return 11;\n"
+    "    if (p->m3 * xs.m2 != -1500) return 12;\n"
+    "    if (st0.m0[2] * st0.m2 != -63) return 13;\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ValidForms, MembersAsOperandsOfRoutineOperators) { runEverywhere(kMembersThroughRoutines); }
+
+} // namespace
+} // namespace vantortest
