@@ -158,6 +158,9 @@ value* genIndirection(value* p)
         report(Msg::NoSideEffects, "*");
         return p;
     }
+    // An array stands for the address of its first element: *a is a[0].
+    if (typeStartsWith(p, DCL_ARRAY))
+        return genIndex(p, intConstant("0"));
     if (!typeIsPointer(p)) {
         report(Msg::PointerRequired);
         return p;

@@ -97,6 +97,10 @@ value* genPtrMember(value* p, value* m)
         freeValueList(m);
         return p;
     }
+    // An array of structures stands for the address of its first: a->m
+    // is a[0].m.
+    if (typeStartsWith(p, DCL_ARRAY))
+        return genMember(genIndex(p, intConstant("0")), m);
     if (!typeIsPointer(p)) {
         report(Msg::PointerRequired);
         freeValueList(m);

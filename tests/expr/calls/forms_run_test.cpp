@@ -55,5 +55,40 @@ const char* const kMembersThroughRoutines =
 
 TEST(ValidForms, MembersAsOperandsOfRoutineOperators) { runEverywhere(kMembersThroughRoutines); }
 
+// An array stands for the address of its first element: *a is a[0] and
+// a->m is a[0].m, in every space, for locals, and for arrays of arrays.
+const char* const kArraysAsPointers =
+    "struct sensor { char id; int offset; };\n"
+    "data struct sensor a, b;\n"
+    "xdata struct sensor xsa[2];\n"
+    "struct sensor *glist[2];\n"
+    "xdata int xarr[3];\n"
+    "idata char iarr[2];\n"
+    "code int carr[2] = { 11, 12 };\n"
+    "int m2d[2][3];\n"
+    "int main()\n"
+    "{\n"
+    "    struct sensor *list[2]; int la[2]; struct sensor ls[2];\n"
+    "    list[0] = &a; list[1] = &b; glist[0] = &b;\n"
+    "    a.offset = 1; b.offset = 2; la[0] = 3; xarr[0] = 4; iarr[0] = -5;\n"
+    "    xsa[0].offset = 300; ls[0].offset = 400; ls[0].id = 7;\n"
+    "    m2d[0][1] = 21; m2d[1][0] = 30;\n"
+    "    if ((*glist)->offset != 2) return 1;\n"
+    "    if (*xarr != 4) return 2;\n"
+    "    if (*la != 3) return 3;\n"
+    "    if ((*list)->offset != 1) return 4;\n"
+    "    if (*iarr != -5) return 6;\n"
+    "    if (*carr != 11) return 7;\n"
+    "    if (xsa->offset != 300) return 8;\n"
+    "    if (ls->offset != 400 || ls->id != 7) return 9;\n"
+    "    if ((*m2d)[1] != 21) return 10;\n"
+    "    if (**m2d != 0 || **(m2d + 1) != 30) return 11;\n"
+    "    *la = 8; *xarr = *la + 1; (*list)->offset = 9; ls->id = 5;\n"
+    "    if (la[0] != 8 || xarr[0] != 9 || a.offset != 9 || ls[0].id != 5) return 12;\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ValidForms, ArraysIndirectedAsPointers) { runEverywhere(kArraysAsPointers); }
+
 } // namespace
 } // namespace vantortest
