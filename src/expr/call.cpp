@@ -161,7 +161,10 @@ value* genCall(value* f, expr* t)
     }
     Callee c;
     c.sym = f->sym;
-    c.params = c.sym != nullptr ? c.sym->args : nullptr;
+    // A function reached through a pointer (or a typedef, a cast, a
+    // function's result) has its parameters on its type; a named one on
+    // its symbol.
+    c.params = f->type->params != nullptr ? f->type->params : (c.sym != nullptr ? c.sym->args : nullptr);
     c.indirect = (f->flags & istmp) != 0;
     c.stacked = optStackAutos != 0 || isReentrantType(f->type);
     if (c.params != nullptr && t == nullptr)

@@ -102,7 +102,7 @@ link* pointerToAbstract(link* pointer, link* direct);
 // `inner` none: "[]" or "[n]" alone; `size` none: no dimension.
 link* abstractArray(link* inner, expr* size);
 // "(*)()" in a type name: a function link after `inner`.
-link* abstractFunction(link* inner);
+link* abstractFunction(link* inner, value* parameters);
 initList* expressionInitializer(expr* e);
 initList* bracedInitializer(initList* elements);
 initList* prependInitializer(initList* list, initList* newest);

@@ -28,6 +28,45 @@ bool reused(const symbol* s)
     return (s->flags & redecl) != 0;
 }
 
+// The function declarators of the declarator being built, counted from
+// its name outwards ("(*pick(void))(int)" has two): the parameters of the
+// first are the symbol's own, those of any later one belong to the
+// function a pointer in the chain points to.
+const symbol* countedDeclarator = nullptr;
+int functionDeclarators = 0;
+
+// The position of the function declarator just met, 0 for the first.
+int nextFunctionDeclarator(const symbol* s)
+{
+    if (s != countedDeclarator) {
+        countedDeclarator = s;
+        functionDeclarators = 0;
+    }
+    return functionDeclarators++;
+}
+
+// The DCL_FUNCTION link at `position` among those of the chain, or none.
+link* functionLinkAt(link* chain, int position)
+{
+    for (link* l = chain; l != nullptr; l = l->next) {
+        if (l->lclass == DECLARATOR && l->dcltype == DCL_FUNCTION && position-- == 0)
+            return l;
+    }
+    return nullptr;
+}
+
+// Parameters whose types have been copied onto a function link: the
+// values go, and with them the parameters' own records (never filed).
+void dropParameters(value* parameters)
+{
+    for (value* p = parameters; p != nullptr; p = p->next) {
+        if (p->sym != nullptr && !reused(p->sym))
+            freeSymbol(p->sym);
+        p->sym = nullptr;
+    }
+    freeValueList(parameters);
+}
+
 namespace {
 
 constexpr int kMaxArrayElements = 0xFFFF;
@@ -123,19 +162,37 @@ void enterParameters()
 
 symbol* functionDeclarator(symbol* declarator)
 {
-    if (declarator != nullptr && !reused(declarator))
+    if (declarator == nullptr)
+        return nullptr;
+    nextFunctionDeclarator(declarator);
+    if (!reused(declarator))
         addToChain(declarator, DCL_FUNCTION, nullptr);
     return declarator;
 }
 
+// The first function declarator's parameters are the symbol's args (the
+// cells of a function, the parameters of a pointer to one).  Where the
+// function is not the symbol itself, its link also carries their types,
+// so that a copy of the type (a typedef's, a pointer's value) can still
+// be called; the parameters of any later declarator are kept on the link
+// alone.
 symbol* prototypeDeclarator(symbol* declarator, value* parameters)
 {
     --blockLevel;
     if (declarator == nullptr)
         return nullptr;
+    const int position = nextFunctionDeclarator(declarator);
     if (!reused(declarator))
         addToChain(declarator, DCL_FUNCTION, nullptr);
-    declarator->args = reverseValueList(parameters);
+    parameters = reverseValueList(parameters);
+    link* function = functionLinkAt(declarator->type, position);
+    const bool own = position == 0 && function == declarator->type;
+    if (function != nullptr && !own && function->params == nullptr)
+        function->params = copyParamTypes(parameters);
+    if (position == 0)
+        declarator->args = parameters;
+    else
+        dropParameters(parameters);
     return declarator;
 }
 
@@ -288,11 +345,14 @@ link* abstractArray(link* inner, expr* size)
     return appendAbstract(inner, array);
 }
 
-link* abstractFunction(link* inner)
+link* abstractFunction(link* inner, value* parameters)
 {
     link* function = newLink();
     function->lclass = DECLARATOR;
     function->dcltype = DCL_FUNCTION;
+    parameters = reverseValueList(parameters);
+    function->params = copyParamTypes(parameters);
+    dropParameters(parameters);
     return appendAbstract(inner, function);
 }
 
@@ -315,11 +375,18 @@ initList* prependInitializer(initList* list, initList* newest)
 symbol* identifierSymbol(std::string_view name)
 {
     auto* known = static_cast<symbol*>(hashFind(symbolTable, nullptr, name));
+    symbol* s = nullptr;
     if (known != nullptr && known->level == blockLevel) {
         known->flags |= redecl;
-        return known;
+        s = known;
+    } else {
+        s = newSymbol(name, blockLevel);
     }
-    return newSymbol(name, blockLevel);
+    // A new declarator of the name: its function declarators are counted
+    // anew.
+    if (s == countedDeclarator)
+        countedDeclarator = nullptr;
+    return s;
 }
 
 } // namespace vantor

@@ -559,11 +559,11 @@ direct_abstract_declarator
     | direct_abstract_declarator '[' ']'    { $$ = abstractArray($1, nullptr); }
     | direct_abstract_declarator '[' constant_expr ']'
                                             { $$ = abstractArray($1, $3); }
-    | '(' ')'                               { $$ = abstractFunction(nullptr); }
-    | '(' parameter_type_list ')'           { $$ = abstractFunction(nullptr); }
-    | direct_abstract_declarator '(' ')'    { $$ = abstractFunction($1); }
+    | '(' ')'                               { $$ = abstractFunction(nullptr, nullptr); }
+    | '(' parameter_type_list ')'           { $$ = abstractFunction(nullptr, $2); }
+    | direct_abstract_declarator '(' ')'    { $$ = abstractFunction($1, nullptr); }
     | direct_abstract_declarator '(' parameter_type_list ')'
-                                            { $$ = abstractFunction($1); }
+                                            { $$ = abstractFunction($1, $3); }
     ;
 
 initializer

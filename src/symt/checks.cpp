@@ -83,6 +83,9 @@ int checkFunctionDef(symbol* f)
         report(Msg::AggregateReturn);
         return 0;
     }
+    // A result that points to a function is a code pointer, as it is in a
+    // declaration.
+    fixPointers(f);
     auto* earlier = static_cast<symbol*>(hashFind(symbolTable, f, f->name));
     if (earlier == nullptr)
         return 0;

@@ -74,6 +74,8 @@ void freeSymbolList(symbol* s)
 
 void freeLink(link* l)
 {
+    freeValueList(l->params);
+    l->params = nullptr;
     linkPool.releaseChecked(l, "pushing the same link\n");
 }
 

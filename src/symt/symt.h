@@ -94,6 +94,11 @@ struct link {
         structdef* v_struct;                  // definition of a STRUCTURE
         char* v_text;                         // text of a string constant
     } v;
+    // A DCL_FUNCTION link that is not a declared function's own (the
+    // function a pointer points to, a function's result, a type name):
+    // its parameters' types, first first, owned by the link and copied
+    // with it.  A declared function's parameters are its symbol's args.
+    value* params;
     link* next;                               // none after the specifier
 };
 
@@ -161,6 +166,10 @@ void freeSymbolList(symbol* s);
 void freeLink(link* l);
 void freeLinkChain(link* l);
 void freeStructdef(structdef* sd);
+
+// A list of values carrying only the types of `params` (a parameter's
+// symbol's type where it has one), first first; a lone void gives none.
+value* copyParamTypes(const value* params);
 
 // Copies `name` into a fixed field of `size` bytes, cut to fit and always
 // terminated.

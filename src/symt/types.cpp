@@ -7,6 +7,7 @@
 
 #include "front/tokens.h"
 #include "symt/symt.h"
+#include "val/val.h"
 
 namespace vantor {
 
@@ -82,6 +83,25 @@ link* copyChain(const link* chain)
         link* copy = newLink();
         *copy = *chain;
         copy->next = nullptr;
+        copy->params = copyParamTypes(chain->params);
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return head;
+}
+
+value* copyParamTypes(const value* params)
+{
+    if (params != nullptr && params->next == nullptr && params->type != nullptr
+        && params->type->lclass == SPECIFIER && params->type->noun == NOUN_VOID)
+        return nullptr;
+    value* head = nullptr;
+    value** tail = &head;
+    for (const value* p = params; p != nullptr; p = p->next) {
+        const link* type = p->sym != nullptr && p->sym->type != nullptr ? p->sym->type : p->type;
+        value* copy = newValue();
+        copy->type = copyChain(type);
+        copy->etype = getSpec(copy->type);
         *tail = copy;
         tail = &copy->next;
     }

@@ -112,6 +112,18 @@ TEST_F(CallMessages, CountsNonFunctionsAndTypes)
                                                "void main() { fp = f; fp(1); (*fp)(2); }\n", 41, 0},
         {"an incompatible argument", "int f(int *p) { return *p; }\nstruct s { char c; } t;\n"
                                      "void main() { f(t); }\n", 48, 1},
+        // The counts of a call through a pointer come from the pointer's
+        // function type, wherever the type was written.
+        {"a typedef'd pointer called without its argument", "typedef int (*unary)(int);\nunary fp;\n"
+                                                            "void main() { fp(); }\n", 40, 1},
+        {"a typedef'd pointer to a function of no parameters", "typedef void (*none)(void);\nnone np;\n"
+                                                               "void main() { np(); np(1); }\n", 39, 1},
+        {"a cast to a pointer called without its argument", "unsigned a;\nvoid main() { ((int (*)(int))a)(); }\n",
+         40, 1},
+        {"the result of a function called without its argument",
+         "int t(int v) { return v; }\nint (*pick(void))(int) { return t; }\nvoid main() { pick()(); }\n", 40, 1},
+        {"a function returning a pointer to one takes its own parameters",
+         "int t(int v) { return v; }\nint (*pick(void))(int) { return t; }\nvoid main() { pick()(1); }\n", 40, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -90,5 +90,57 @@ const char* const kArraysAsPointers =
 
 TEST(ValidForms, ArraysIndirectedAsPointers) { runEverywhere(kArraysAsPointers); }
 
+// A function reached through a pointer takes the parameters of the
+// pointer's function type, wherever the type comes from: a typedef (of a
+// variable, an array element, a member, a parameter), a cast, or the
+// result of a function that returns a pointer to a function.
+const char* const kCallsThroughTypes =
+    "typedef int (*unary)(int);\n"
+    "typedef char (*binary)(char, int);\n"
+    "typedef void (*nothing)(void);\n"
+    "unary fp;\n"
+    "xdata unary xfp;\n"
+    "unary tab[2];\n"
+    "struct holder { char k; unary u; binary b; };\n"
+    "struct holder h;\n"
+    "data char hits;\n"
+    "int t(int v) { return v + 1; }\n"
+    "int neg(int v) { return -v; }\n"
+    "char add(char c, int i) { return c + i; }\n"
+    "void bump(void) { hits++; }\n"
+    "int (*fq)(int);\n"
+    "int (*pick(char which))(int) { if (which) return neg; return t; }\n"
+    "unary pick2(void) { return t; }\n"
+    "binary pickb(void) { return add; }\n"
+    "int apply(unary f, int v) { return f(v) * 2; }\n"
+    "int main()\n"
+    "{\n"
+    "    unsigned addr; nothing n; unary lp;\n"
+    "    fp = t;\n"
+    "    if (fp(3) != 4) return 1;\n"
+    "    xfp = neg;\n"
+    "    if (xfp(3) != -3) return 2;\n"
+    "    tab[0] = t; tab[1] = neg;\n"
+    "    if (tab[1](5) + tab[0](5) != 1) return 3;\n"
+    "    h.u = neg; h.b = add;\n"
+    "    if (h.u(7) != -7 || h.b(2, 300) != 46) return 4;\n"
+    "    addr = (unsigned)t;\n"
+    "    if (((int (*)(int))addr)(5) != 6) return 5;\n"
+    "    if (((unary)addr)(8) != 9) return 6;\n"
+    "    if ((*(unary)addr)(9) != 10) return 7;\n"
+    "    n = bump; n(); ((void (*)(void))n)();\n"
+    "    if (hits != 2) return 8;\n"
+    "    if (pick(0)(10) != 11 || pick(1)(10) != -10) return 9;\n"
+    "    if ((fq = pick(1))(7) != -7 || fq(1) != -1) return 10;\n"
+    "    if (pick2()(20) != 21) return 11;\n"
+    "    if (pickb()(1, 2) != 3) return 12;\n"
+    "    lp = pick(0);\n"
+    "    if (apply(lp, 4) != 10 || apply(pick(1), 4) != -8) return 13;\n"
+    "    if ((*pick(0))(30) != 31) return 14;\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ValidForms, CallsThroughTypedefsCastsAndResults) { runEverywhere(kCallsThroughTypes); }
+
 } // namespace
 } // namespace vantortest
