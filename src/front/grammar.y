@@ -18,6 +18,7 @@
 }
 
 %code {
+#include <iterator>
 #include <string_view>
 
 #include "driver/diag.h"
@@ -39,6 +40,7 @@ void vgramerror(const char* message);
  * array has one entry more: 150 states fit, pushing one more overflows. */
 #define YYINITDEPTH (vantor::kStateStackSize + 1)
 #define YYMAXDEPTH (vantor::kStateStackSize + 1)
+
 }
 
 %token <text> IDENTIFIER 257
@@ -717,3 +719,24 @@ int parseProgram()
 }
 
 } // namespace vantor
+
+/* The tokens declared above are those of front/tokens.h: each with its
+ * number, all in the same order (so none is missing between them), and
+ * none beyond the largest. */
+#define VANTOR_CHECK_NUMBER(name, number) \
+    static_assert(TOK_##name == vantor::name, "token " #name " has another number in tokens.h");
+VANTOR_TOKENS(VANTOR_CHECK_NUMBER)
+#undef VANTOR_CHECK_NUMBER
+
+static_assert([] {
+#define VANTOR_SYMBOL_KIND(name, number) YYSYMBOL_##name,
+    const int kinds[] = {VANTOR_TOKENS(VANTOR_SYMBOL_KIND)};
+#undef VANTOR_SYMBOL_KIND
+    for (int i = 0; i < static_cast<int>(std::size(kinds)); ++i) {
+        if (kinds[i] != YYSYMBOL_IDENTIFIER + i)
+            return false;
+    }
+    return true;
+}(), "the tokens are declared in the order of tokens.h");
+/* Bison numbers its own "invalid token" one past the largest token. */
+static_assert(YYMAXUTOK == vantor::kTokenEnd, "a token beyond those of tokens.h");

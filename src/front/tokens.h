@@ -12,84 +12,104 @@ struct expr;
 struct initList;
 struct structdef;
 
+// T(name, number) for every token the scanner returns, in the order of
+// their numbers.  The grammar declares the same tokens in the same order
+// and checks each name and number against this list.
+// clang-format off
+#define VANTOR_TOKENS(T) \
+    T(IDENTIFIER, 257)     /* an identifier not found in `typedefTable` */ \
+    T(TYPE_NAME, 258)      /* an identifier found in `typedefTable` */ \
+    T(CONSTANT, 259)       /* an integer, character or floating literal */ \
+    T(STRING_LITERAL, 260) /* a string literal */ \
+    T(SIZEOF, 261)         /* "sizeof" */ \
+    T(STRING_CAT, 262)     /* never scanned (a node kind only) */ \
+    T(PTR_OP, 263)         /* "->" */ \
+    T(INC_OP, 264)         /* "++" */ \
+    T(DEC_OP, 265)         /* "--" */ \
+    T(LEFT_OP, 266)        /* "<<" */ \
+    T(RIGHT_OP, 267)       /* ">>" */ \
+    T(LE_OP, 268)          /* "<=" */ \
+    T(GE_OP, 269)          /* ">=" */ \
+    T(EQ_OP, 270)          /* "==" */ \
+    T(NE_OP, 271)          /* "!=" */ \
+    T(AND_OP, 272)         /* "&&" */ \
+    T(OR_OP, 273)          /* two vertical bars */ \
+    T(MUL_ASSIGN, 274)     /* "*=" */ \
+    T(DIV_ASSIGN, 275)     /* "/=" */ \
+    T(MOD_ASSIGN, 276)     /* "%=" */ \
+    T(ADD_ASSIGN, 277)     /* "+=" */ \
+    T(SUB_ASSIGN, 278)     /* "-=" */ \
+    T(LEFT_ASSIGN, 279)    /* "<<=" */ \
+    T(RIGHT_ASSIGN, 280)   /* ">>=" */ \
+    T(AND_ASSIGN, 281)     /* "&=" */ \
+    T(XOR_ASSIGN, 282)     /* "^=" */ \
+    T(OR_ASSIGN, 283)      /* a vertical bar followed by "=" */ \
+    T(TYPEDEF, 284)        /* "typedef" */ \
+    T(EXTERN, 285)         /* "extern" */ \
+    T(STATIC, 286)         /* "static" */ \
+    T(AUTO, 287)           /* "auto" */ \
+    T(REGISTER, 288)       /* "register" */ \
+    T(CODE, 289)           /* "code" */ \
+    T(INTERRUPT, 290)      /* "interrupt" */ \
+    T(SFR, 291)            /* "sfr" */ \
+    T(AT, 292)             /* "at" */ \
+    T(SBIT, 293)           /* "sbit" */ \
+    T(REENTRANT, 294)      /* "reentrant" */ \
+    T(USING, 295)          /* "using" */ \
+    T(XDATA, 296)          /* "xdata" */ \
+    T(DATA, 297)           /* "data" */ \
+    T(IDATA, 298)          /* "idata" */ \
+    T(LIB, 299)            /* "_lib" */ \
+    T(CHAR, 300)           /* "char" */ \
+    T(SHORT, 301)          /* "short" */ \
+    T(INT, 302)            /* "int" */ \
+    T(LONG, 303)           /* "long" */ \
+    T(SIGNED, 304)         /* "signed" */ \
+    T(UNSIGNED, 305)       /* "unsigned" */ \
+    T(FLOAT, 306)          /* "float" (no grammar rule uses it) */ \
+    T(DOUBLE, 307)         /* "double" (no grammar rule uses it) */ \
+    T(CONST, 308)          /* "const" */ \
+    T(VOLATILE, 309)       /* "volatile" */ \
+    T(VOID, 310)           /* "void" */ \
+    T(BIT, 311)            /* "bit" */ \
+    T(STRUCT, 312)         /* "struct" */ \
+    T(UNION, 313)          /* "union" */ \
+    T(ENUM, 314)           /* "enum" */ \
+    T(ELLIPSIS, 315)       /* never scanned ("..." scans as three "." tokens) (used by grammar rules) */ \
+    T(FAR, 317)            /* "far" (no grammar rule uses it) */ \
+    T(PTR_XDATA, 318)      /* "_xdata" */ \
+    T(PTR_CODE, 319)       /* "_code" */ \
+    T(PTR_GENERIC, 320)    /* "_generic" */ \
+    T(PTR_DATA, 321)       /* "_data" and also "_near" */ \
+    T(CASE, 322)           /* "case" */ \
+    T(DEFAULT, 323)        /* "default" */ \
+    T(IF, 324)             /* "if" */ \
+    T(ELSE, 325)           /* "else" */ \
+    T(SWITCH, 326)         /* "switch" */ \
+    T(WHILE, 327)          /* "while" */ \
+    T(DO, 328)             /* "do" */ \
+    T(FOR, 329)            /* "for" */ \
+    T(GOTO, 330)           /* "goto" */ \
+    T(CONTINUE, 331)       /* "continue" */ \
+    T(BREAK, 332)          /* "break" */ \
+    T(RETURN, 333)         /* "return" */
+// clang-format on
+
 enum : int {
-    IDENTIFIER = 257,       // an identifier not found in `typedefTable`
-    TYPE_NAME = 258,        // an identifier found in `typedefTable`
-    CONSTANT = 259,         // an integer, character or floating literal
-    STRING_LITERAL = 260,   // a string literal
-    SIZEOF = 261,           // "sizeof"
-    STRING_CAT = 262,       // never scanned (a node kind only)
-    PTR_OP = 263,           // "->"
-    INC_OP = 264,           // "++"
-    DEC_OP = 265,           // "--"
-    LEFT_OP = 266,          // "<<"
-    RIGHT_OP = 267,         // ">>"
-    LE_OP = 268,            // "<="
-    GE_OP = 269,            // ">="
-    EQ_OP = 270,            // "=="
-    NE_OP = 271,            // "!="
-    AND_OP = 272,           // "&&"
-    OR_OP = 273,            // two vertical bars
-    MUL_ASSIGN = 274,       // "*="
-    DIV_ASSIGN = 275,       // "/="
-    MOD_ASSIGN = 276,       // "%="
-    ADD_ASSIGN = 277,       // "+="
-    SUB_ASSIGN = 278,       // "-="
-    LEFT_ASSIGN = 279,      // "<<="
-    RIGHT_ASSIGN = 280,     // ">>="
-    AND_ASSIGN = 281,       // "&="
-    XOR_ASSIGN = 282,       // "^="
-    OR_ASSIGN = 283,        // a vertical bar followed by "="
-    TYPEDEF = 284,          // "typedef"
-    EXTERN = 285,           // "extern"
-    STATIC = 286,           // "static"
-    AUTO = 287,             // "auto"
-    REGISTER = 288,         // "register"
-    CODE = 289,             // "code"
-    INTERRUPT = 290,        // "interrupt"
-    SFR = 291,              // "sfr"
-    AT = 292,               // "at"
-    SBIT = 293,             // "sbit"
-    REENTRANT = 294,        // "reentrant"
-    USING = 295,            // "using"
-    XDATA = 296,            // "xdata"
-    DATA = 297,             // "data"
-    IDATA = 298,            // "idata"
-    LIB = 299,              // "_lib"
-    CHAR = 300,             // "char"
-    SHORT = 301,            // "short"
-    INT = 302,              // "int"
-    LONG = 303,             // "long"
-    SIGNED = 304,           // "signed"
-    UNSIGNED = 305,         // "unsigned"
-    FLOAT = 306,            // "float" (no grammar rule uses it)
-    DOUBLE = 307,           // "double" (no grammar rule uses it)
-    CONST = 308,            // "const"
-    VOLATILE = 309,         // "volatile"
-    VOID = 310,             // "void"
-    BIT = 311,              // "bit"
-    STRUCT = 312,           // "struct"
-    UNION = 313,            // "union"
-    ENUM = 314,             // "enum"
-    ELLIPSIS = 315,         // never scanned ("..." scans as three "." tokens) (used by grammar rules)
-    FAR = 317,              // "far" (no grammar rule uses it)
-    PTR_XDATA = 318,        // "_xdata"
-    PTR_CODE = 319,         // "_code"
-    PTR_GENERIC = 320,      // "_generic"
-    PTR_DATA = 321,         // "_data" and also "_near"
-    CASE = 322,             // "case"
-    DEFAULT = 323,          // "default"
-    IF = 324,               // "if"
-    ELSE = 325,             // "else"
-    SWITCH = 326,           // "switch"
-    WHILE = 327,            // "while"
-    DO = 328,               // "do"
-    FOR = 329,              // "for"
-    GOTO = 330,             // "goto"
-    CONTINUE = 331,         // "continue"
-    BREAK = 332,            // "break"
-    RETURN = 333,           // "return"
+#define VANTOR_TOKEN_NAME(name, number) name = number,
+    VANTOR_TOKENS(VANTOR_TOKEN_NAME)
+#undef VANTOR_TOKEN_NAME
 };
+
+// The first number after the largest token; node kinds of their own
+// continue from it.
+inline constexpr int kTokenEnd = [] {
+    int end = 0;
+#define VANTOR_TOKEN_END(name, number) end = (number) >= end ? (number) + 1 : end;
+    VANTOR_TOKENS(VANTOR_TOKEN_END)
+#undef VANTOR_TOKEN_END
+    return end;
+}();
 
 // The value passed with each token and kept on the parser's value stack:
 // nine 32-bit words (padded to the pointer size on 64-bit hosts).  IDENTIFIER and TYPE_NAME carry their text (at most
