@@ -1,7 +1,7 @@
 // Expression and statement trees.  Node kinds reuse the token numbers of
-// the scanner (character codes for one-character operators) plus a few
-// kinds of their own for casts, calls, argument lists, statement
-// sequences, blocks, labels and whole functions.
+// the scanner (front/tokens.h; character codes for one-character
+// operators) plus a few kinds of their own for casts, calls, argument
+// lists, statement sequences, blocks, labels and whole functions.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "front/tokens.h"
 #include "symt/pool.h"
 
 namespace vantor {
@@ -28,14 +29,16 @@ constexpr int EX_TYPE = 2;    // type leaf, payload lnk
 // call): taken as it is, never resolved against the symbol table again.
 constexpr int EX_READY = 3;   // payload leafval
 
-// Node kinds of the tree that are not tokens.
+// Node kinds of the tree that are not tokens, numbered on from them.
 constexpr int FUNCTION = 5;     // left = function leaf, right = body
-constexpr int CAST = 334;       // left = type leaf, right = operand
-constexpr int CALL = 335;       // left = function, right = arguments
-constexpr int ARG_LIST = 336;   // left = last argument, right = earlier ones
-constexpr int STMT_SEQ = 337;   // left, right = two statements in order
-constexpr int BLOCK = 338;      // right = statements, s1 = declarations
-constexpr int LABEL = 339;      // left = label leaf, right = statement
+enum : int {
+    CAST = kTokenEnd,   // left = type leaf, right = operand
+    CALL,               // left = function, right = arguments
+    ARG_LIST,           // left = last argument, right = earlier ones
+    STMT_SEQ,           // left, right = two statements in order
+    BLOCK,              // right = statements, s1 = declarations
+    LABEL,              // left = label leaf, right = statement
+};
 
 // One statement field: by node kind a symbol, a list, a node or a number.
 union exprWord {
