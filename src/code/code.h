@@ -17,11 +17,30 @@ namespace vantor {
 
 struct value;
 
+// Row classes.
+constexpr int CLASS_DATA = 0;       // plain data instruction, destination tracked
+constexpr int CLASS_UNTRACKED = 2;  // div, mul, xch, xchd, xrl
+constexpr int CLASS_TEXT = 3;       // raw text line
+constexpr int CLASS_END = 4;        // ends the pending list
+
+// How an operand prints.  A third operand always prints as its name.
+constexpr int PRINT_NAME = 0;       // its name
+constexpr int PRINT_ALT = 1;        // altname, else dirname, else name
+constexpr int PRINT_DIRECT = 2;     // dirname, else name
+constexpr int PRINT_NOTHING = 3;    // nothing
+
 // One row of the opcode table.
 struct opRow {
-    int code;              // the opcode number, equal to its index
-    const char* mnemonic;  // none for rows that print no mnemonic
-    int flags;             // operand count, class, optimiser bits, print modes
+    int code = 0;                     // the opcode number, equal to its index
+    const char* mnemonic = nullptr;   // none for rows that print no mnemonic
+    int operands = 0;                 // operand count (0 to 3)
+    int opClass = CLASS_DATA;         // CLASS_...
+    bool earlier = false;             // may be the earlier instruction of a rewrite
+    bool later = false;               // may be the later instruction; its second operand
+                                      // may be replaced by the source of its last write
+    int mode1 = PRINT_NAME;           // print mode of the first operand
+    int mode2 = PRINT_NAME;           // print mode of the second operand
+    bool comma = false;               // "," after the first operand
 };
 
 // Opcode numbers: the index of each row of opcodeTable.
@@ -77,85 +96,70 @@ constexpr int OP_OPTIMISE = 48;  // request: optimise the pending list only
 
 inline constexpr int kOpcodeCount = 49;
 
-// Flag word of a row:
-//   bits 0-1   operand count (0 to 3)
-//   bits 2-4   class (below)
-//   bit 5      may be the earlier instruction of a rewrite
-//   bit 6      may be the later instruction; its second operand may be
-//              replaced by the source of its last write
-//   bits 7-8   print mode of the first operand
-//   bits 9-10  print mode of the second operand
-//   bit 11     "," after the first operand
-// Print modes: 0 name; 1 altname, else dirname, else name; 2 dirname,
-// else name; 3 nothing.  A third operand always prints as its name.
-// anl, orl and xrl print both operands in mode 1: the accumulator as A
+// anl, orl and xrl print both operands as PRINT_ALT: the accumulator as A
 // (the 8051 has "anl A,src" and "anl dir,A", but no "anl dir,dir") and
 // a bank register by its direct address.
+// clang-format off
 inline constexpr opRow opcodeTable[kOpcodeCount] = {
-    {OP_ACALL, "acall", 0x611},
-    {OP_ADD, "add", 0xC42},
-    {OP_ADDC, "addc", 0xC42},
-    {OP_AJMP, "ajmp", 0x611},
-    {OP_ANL, "anl", 0xAE2},
-    {OP_CJNE, "cjne", 0xC13},
-    {OP_CLR, "clr", 0x601},
-    {OP_CPL, "cpl", 0x621},
-    {OP_DA, "da", 0x601},
-    {OP_DEC, "dec", 0x601},
-    {OP_DIV, "div", 0x00A},
-    {OP_DJNZ, "djnz", 0x912},
-    {OP_INC, "inc", 0x701},
-    {OP_JB, "jb", 0x812},
-    {OP_JBC, "jbc", 0x812},
-    {OP_JC, "jc", 0x611},
-    {OP_JMP, "jmp", 0x611},
-    {OP_JNB, "jnb", 0x812},
-    {OP_JNC, "jnc", 0x611},
-    {OP_JNZ, "jnz", 0x611},
-    {OP_JZ, "jz", 0x011},
-    {OP_LCALL, "lcall", 0x611},
-    {OP_LJMP, "ljmp", 0x611},
-    {OP_MOV, "mov", 0xCE2},
-    {OP_MOVBIT, "mov", 0xC82},
-    {OP_MOVC, "movc", 0x802},
-    {OP_MOVX, "movx", 0x802},
-    {OP_MUL, "mul", 0x00A},
-    {OP_FLUSH, "nop", 0x780},
-    {OP_ORL, "orl", 0xAE2},
-    {OP_POP, "pop", 0x721},
-    {OP_PUSH, "push", 0x721},
-    {OP_RET, "ret", 0x790},
-    {OP_RETI, "reti", 0x790},
-    {OP_RL, "rl", 0x601},
-    {OP_RLC, "rlc", 0x601},
-    {OP_RR, "rr", 0x601},
-    {OP_RRC, "rrc", 0x601},
-    {OP_SETB, "setb", 0x601},
-    {OP_SJMP, "sjmp", 0x611},
-    {OP_SUBB, "subb", 0xC42},
-    {OP_SWAP, "swap", 0xE01},
-    {OP_XCH, "xch", 0xC4A},
-    {OP_XCHD, "xchd", 0xC0A},
-    {OP_XRL, "xrl", 0xAEA},
-    {OP_TEXT, nullptr, 0x60D},
-    {OP_LABEL, nullptr, 0x611},
-    {OP_USING, "using", 0x611},
-    {OP_OPTIMISE, nullptr, 0x780},
+    {.code = OP_ACALL, .mnemonic = "acall", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_ADD, .mnemonic = "add", .operands = 2, .later = true, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_ADDC, .mnemonic = "addc", .operands = 2, .later = true, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_AJMP, .mnemonic = "ajmp", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_ANL, .mnemonic = "anl", .operands = 2, .earlier = true, .later = true, .mode1 = PRINT_ALT, .mode2 = PRINT_ALT, .comma = true},
+    {.code = OP_CJNE, .mnemonic = "cjne", .operands = 3, .opClass = CLASS_END, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_CLR, .mnemonic = "clr", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_CPL, .mnemonic = "cpl", .operands = 1, .earlier = true, .mode2 = PRINT_NOTHING},
+    {.code = OP_DA, .mnemonic = "da", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_DEC, .mnemonic = "dec", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_DIV, .mnemonic = "div", .operands = 2, .opClass = CLASS_UNTRACKED},
+    {.code = OP_DJNZ, .mnemonic = "djnz", .operands = 2, .opClass = CLASS_END, .mode1 = PRINT_DIRECT, .comma = true},
+    {.code = OP_INC, .mnemonic = "inc", .operands = 1, .mode1 = PRINT_DIRECT, .mode2 = PRINT_NOTHING},
+    {.code = OP_JB, .mnemonic = "jb", .operands = 2, .opClass = CLASS_END, .comma = true},
+    {.code = OP_JBC, .mnemonic = "jbc", .operands = 2, .opClass = CLASS_END, .comma = true},
+    {.code = OP_JC, .mnemonic = "jc", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_JMP, .mnemonic = "jmp", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_JNB, .mnemonic = "jnb", .operands = 2, .opClass = CLASS_END, .comma = true},
+    {.code = OP_JNC, .mnemonic = "jnc", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_JNZ, .mnemonic = "jnz", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_JZ, .mnemonic = "jz", .operands = 1, .opClass = CLASS_END},
+    {.code = OP_LCALL, .mnemonic = "lcall", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_LJMP, .mnemonic = "ljmp", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_MOV, .mnemonic = "mov", .operands = 2, .earlier = true, .later = true, .mode1 = PRINT_ALT, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_MOVBIT, .mnemonic = "mov", .operands = 2, .mode1 = PRINT_ALT, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_MOVC, .mnemonic = "movc", .operands = 2, .comma = true},
+    {.code = OP_MOVX, .mnemonic = "movx", .operands = 2, .comma = true},
+    {.code = OP_MUL, .mnemonic = "mul", .operands = 2, .opClass = CLASS_UNTRACKED},
+    {.code = OP_FLUSH, .mnemonic = "nop", .operands = 0, .mode1 = PRINT_NOTHING, .mode2 = PRINT_NOTHING},
+    {.code = OP_ORL, .mnemonic = "orl", .operands = 2, .earlier = true, .later = true, .mode1 = PRINT_ALT, .mode2 = PRINT_ALT, .comma = true},
+    {.code = OP_POP, .mnemonic = "pop", .operands = 1, .earlier = true, .mode1 = PRINT_DIRECT, .mode2 = PRINT_NOTHING},
+    {.code = OP_PUSH, .mnemonic = "push", .operands = 1, .earlier = true, .mode1 = PRINT_DIRECT, .mode2 = PRINT_NOTHING},
+    {.code = OP_RET, .mnemonic = "ret", .operands = 0, .opClass = CLASS_END, .mode1 = PRINT_NOTHING, .mode2 = PRINT_NOTHING},
+    {.code = OP_RETI, .mnemonic = "reti", .operands = 0, .opClass = CLASS_END, .mode1 = PRINT_NOTHING, .mode2 = PRINT_NOTHING},
+    {.code = OP_RL, .mnemonic = "rl", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_RLC, .mnemonic = "rlc", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_RR, .mnemonic = "rr", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_RRC, .mnemonic = "rrc", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_SETB, .mnemonic = "setb", .operands = 1, .mode2 = PRINT_NOTHING},
+    {.code = OP_SJMP, .mnemonic = "sjmp", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_SUBB, .mnemonic = "subb", .operands = 2, .later = true, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_SWAP, .mnemonic = "swap", .operands = 1, .mode2 = PRINT_NOTHING, .comma = true},
+    {.code = OP_XCH, .mnemonic = "xch", .operands = 2, .opClass = CLASS_UNTRACKED, .later = true, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_XCHD, .mnemonic = "xchd", .operands = 2, .opClass = CLASS_UNTRACKED, .mode2 = PRINT_DIRECT, .comma = true},
+    {.code = OP_XRL, .mnemonic = "xrl", .operands = 2, .opClass = CLASS_UNTRACKED, .earlier = true, .later = true, .mode1 = PRINT_ALT, .mode2 = PRINT_ALT, .comma = true},
+    {.code = OP_TEXT, .operands = 1, .opClass = CLASS_TEXT, .mode2 = PRINT_NOTHING},
+    {.code = OP_LABEL, .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_USING, .mnemonic = "using", .operands = 1, .opClass = CLASS_END, .mode2 = PRINT_NOTHING},
+    {.code = OP_OPTIMISE, .operands = 0, .mode1 = PRINT_NOTHING, .mode2 = PRINT_NOTHING},
 };
+// clang-format on
 
-// Row classes.
-constexpr int CLASS_DATA = 0;       // plain data instruction, destination tracked
-constexpr int CLASS_UNTRACKED = 2;  // div, mul, xch, xchd, xrl
-constexpr int CLASS_TEXT = 3;       // raw text line
-constexpr int CLASS_END = 4;        // ends the pending list
-
-constexpr int operandCount(const opRow& row) { return row.flags & 0x3; }
-constexpr int rowClass(const opRow& row) { return (row.flags >> 2) & 0x7; }
-constexpr bool mayBeEarlier(const opRow& row) { return (row.flags & 0x20) != 0; }
-constexpr bool mayBeLater(const opRow& row) { return (row.flags & 0x40) != 0; }
-constexpr int firstMode(const opRow& row) { return (row.flags >> 7) & 0x3; }
-constexpr int secondMode(const opRow& row) { return (row.flags >> 9) & 0x3; }
-constexpr bool commaAfterFirst(const opRow& row) { return (row.flags & 0x800) != 0; }
+constexpr int operandCount(const opRow& row) { return row.operands; }
+constexpr int rowClass(const opRow& row) { return row.opClass; }
+constexpr bool mayBeEarlier(const opRow& row) { return row.earlier; }
+constexpr bool mayBeLater(const opRow& row) { return row.later; }
+constexpr int firstMode(const opRow& row) { return row.mode1; }
+constexpr int secondMode(const opRow& row) { return row.mode2; }
+constexpr bool commaAfterFirst(const opRow& row) { return row.comma; }
 
 // One pending instruction.
 struct opchain {
