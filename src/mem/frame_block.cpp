@@ -55,15 +55,16 @@ void releaseInitialiser(initList* l, const expr* kept)
     }
 }
 
-// target = the first expression of s's initializer, as a statement run at
-// line 0; the initializer is dropped.
+// target = the first expression of s's initializer, as a statement of
+// the declaration's line (the line its messages name); the initializer is
+// dropped.
 expr* initialiserAssignment(value* target, symbol* s)
 {
     expr* source = initFirstExpr(s->ival);
     releaseInitialiser(s->ival, source);
     s->ival = nullptr;
     expr* node = newNode('=', markUsed(newExpr(EX_VALUE, target)), markUsed(source));
-    node->line = 0;
+    node->line = s->lineno;
     return node;
 }
 

@@ -76,6 +76,14 @@ TEST_F(PointerConversion, AddressOutOfReachIsAWarningAtItsLine)
         {"a static initializer of external data for a data pointer", true,
          "int tbl[4];\nint *p = tbl;\nvoid main() {}\n",
          "t.c(2):  WARNING( 19) *** Initializer different levels of indirections\n"},
+        // A local's initializer is an assignment at block entry: its
+        // message names the declaration's line.
+        {"a local initializer of external data for a data pointer", true,
+         "int tbl[4];\nvoid main() {\n  int a;\n  int *lp =\n    tbl;\n  a = *lp;\n}\n",
+         "t.c(4):  WARNING( 48) *** indirections to different types  assignment  lp \n"},
+        {"an inner block's initializer", true,
+         "int tbl[4];\nvoid main() {\n  int a;\n  a = 1;\n  { char *q = tbl; a = *q; }\n}\n",
+         "t.c(5):  WARNING( 48) *** indirections to different types  assignment  q \n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -205,7 +205,7 @@ TEST_F(Frames, StaticLocalInitialiserRunsInTheStartUpCode)
     // One assignment, not two: the dry run adds none.
     ASSERT_NE(startupList, nullptr);
     EXPECT_EQ(startupList->payload.kind, '=');
-    EXPECT_EQ(startupList->line, 0);
+    EXPECT_EQ(startupList->line, 1);   // the declaration's
     EXPECT_EQ(startupText, "_f_1_s");
     EXPECT_NE(fileScope("_f_1_s"), nullptr);
     EXPECT_EQ(mapText(dataMap), "_f_1_s:\tDS\t0002\n");
@@ -232,13 +232,14 @@ TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)
     symbol* x = newSymbol("x", 1);
     x->type = x->etype = newIntSpec();
     x->ival = expressionInitializer(newExpr(EX_VALUE, intConstant("5")));
+    x->lineno = 7;
     symbol* y = newSymbol("y", 1);
     y->type = y->etype = newIntSpec();
     x->next = y;
     expr* tree = blockInitialisers(x);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->payload.kind, '=');
-    EXPECT_EQ(tree->line, 0);
+    EXPECT_EQ(tree->line, 7);   // the declaration's line, for its messages
     EXPECT_EQ(tree->left->payload.leafval->sym, x);
     EXPECT_EQ(constValue(tree->right->payload.leafval), 5);
     EXPECT_EQ(x->ival, nullptr);
