@@ -117,6 +117,8 @@ const HostileCase kCases[] = {
      {"e.c"}, 1, "e.c(1):  ERROR( 47) *** Invalid operand for '&&' or '||'\n", {{"e.A51", After::Present}}},
     {"SbitFromAnExpressionInRegisters", {{"b.c", "int y;\nsbit L = !y;\nvoid f() { }\nvoid main() {}\n"}}, {"b.c"}, 1,
      "b.c(2): ERROR(  3) *** Constant Expected Found Variable\n", {{"b.A51", After::Present}}},
+    {"SfrAtAnIntVariable", {{"r.c", "int x;\nsfr B = x;\nvoid main() {}\n"}}, {"r.c"}, 1,
+     "r.c(2):  ERROR(90) *** SFR 'B' address of of range\n", {{"r.A51", After::Present}}},
     // A parse stopped by a full parser stack reports no missing main.
     {"ParserStackFull", {{"p.c", "void main() { int x; x = " + std::string(3000, '(') + "1" + std::string(3000, ')') + "; }\n"}},
      {"p.c"}, 1, "p.c(1): YACC stack overflow; consider increasing \"YYMAXDEPTH\": token -> (\n",

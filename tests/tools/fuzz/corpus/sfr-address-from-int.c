@@ -1,0 +1,3 @@
+int x;
+sfr B = x;
+void main(){}
