@@ -56,11 +56,13 @@ void releaseList()
     pendingSize = 0;
 }
 
-// Gives back the deleted records at the end of the pending list.
+// Gives back the thrown-away records at the end of the pending list.  A
+// record the optimiser folded away stays: its operands may live on in the
+// record it was folded into.
 void releaseDeletedTail()
 {
     opchain* keep = pendingLast;
-    while (keep != nullptr && keep->deleted != 0)
+    while (keep != nullptr && keep->deleted == kThrownAway)
         keep = keep->prev;
     opchain* tail = keep != nullptr ? keep->next : pendingFirst;
     if (tail == nullptr)
@@ -93,6 +95,13 @@ void flushList(bool optimising)
 {
     if (pendingFirst == nullptr)
         return;
+    // Inside code that is thrown away (a dry run of a condition, say) only
+    // the thrown-away records go: the instructions pending before the dry
+    // run began are still to be printed.
+    if (suppressDepth != 0) {
+        releaseDeletedTail();
+        return;
+    }
     if (optimising)
         optimiseList();
     printList(pendingFirst);
@@ -105,13 +114,21 @@ void append(const opRow& row, value* op1, value* op2, value* op3)
     // finished as if the run ended, so no list ever spans a label or jump.
     if (opchainPool.top() == 0)
         flushList(true);
+    if (opchainPool.top() == 0) {
+        // Thrown-away code began with a full list of real instructions:
+        // those are printed now, as at the end of a run.
+        const int depth = suppressDepth;
+        suppressDepth = 0;
+        flushList(true);
+        suppressDepth = depth;
+    }
     opchain* record = opchainPool.get();
     const int count = operandCount(row);
     record->row = &row;
     record->op1 = count >= 1 ? op1 : nullptr;
     record->op2 = count >= 2 ? op2 : nullptr;
     record->op3 = count >= 3 ? op3 : nullptr;
-    record->deleted = suppressDepth != 0 ? 1 : 0;
+    record->deleted = suppressDepth != 0 ? kThrownAway : 0;
     record->line = curLine;
     record->prev = pendingLast;
     if (pendingLast == nullptr)

@@ -168,10 +168,16 @@ struct opchain {
     value* op2;         // second operand
     value* op3;         // third operand (cjne only)
     int line;           // source line when emitted
-    int deleted;        // not printed, operands not released
+    int deleted;        // not printed: kFolded or kThrownAway, else 0
     opchain* prev;      // previous pending instruction
     opchain* next;      // next pending instruction
 };
+
+// Values of `deleted`: folded into another record by the optimiser (its
+// operands may be shared with that record), or emitted while suppressDepth
+// was raised (code that is thrown away as a whole).
+inline constexpr int kFolded = 1;
+inline constexpr int kThrownAway = 2;
 
 inline constexpr int kOpchainPoolSize = 256;
 extern Pool<opchain, kOpchainPoolSize> opchainPool;

@@ -163,18 +163,18 @@ void forward(opchain* p)
     const int code = p->row->code;
     if (w->row->code == OP_POP && code == OP_MOV && encodable(OP_POP, d, s)) {
         w->op1 = d;
-        p->deleted = 1;
+        p->deleted = kFolded;
         return;
     }
     if (mayBeEarlier(*w->row) && w->row->code == OP_MOV && isFoldable(code) && encodable(code, d, w->op2)) {
         value* y = w->op2;
-        p->deleted = 1;
+        p->deleted = kFolded;
         p->op2 = y;
         w->op1 = d;
         w->row = p->row;
         d->copyof = y;
         if (d == y)
-            w->deleted = 1;
+            w->deleted = kFolded;
     }
 }
 

@@ -154,6 +154,54 @@ TEST_F(Chain, SuppressedJumpKeepsTheCodeBeforeIt)
     EXPECT_EQ(output(), "\tinc\tAR2\n");
 }
 
+// A flush asked for inside thrown-away code (a dry run that needs exact
+// code) gives back the thrown-away records only.
+TEST_F(Chain, SuppressedFlushKeepsTheCodeBeforeIt)
+{
+    emit(OP_INC, regR2);
+    ++suppressDepth;
+    emit(OP_DEC, regR3);
+    emit(OP_FLUSH);
+    EXPECT_EQ(pendingCount(), 1);
+    --suppressDepth;
+    emit(OP_FLUSH);
+    EXPECT_EQ(output(), "\tinc\tAR2\n");
+}
+
+// A move the optimiser folded away before the dry run shares its text
+// with the instruction it was folded into: the text stays until that one
+// is printed, and no later text can take its record.
+TEST_F(Chain, SuppressedJumpAfterAFoldKeepsTheSharedText)
+{
+    emit(OP_MOV, regR2, regDPL);
+    emit(OP_MOV, operand("_g7"), regR2);
+    emit(OP_OPTIMISE);
+    ++suppressDepth;
+    emit(OP_SJMP, operand("l"));
+    --suppressDepth;
+    emit(OP_MOV, regR2, operand("#000H"));
+    emit(OP_MOV, regR3, operand("#001H"));
+    emit(OP_FLUSH);
+    EXPECT_EQ(output(), "\tmov\t_g7,_DPL\n\tmov\tAR2,#000H\n\tmov\tAR3,#001H\n");
+}
+
+// Thrown-away code that begins with the pool full of real instructions:
+// those are printed first, not lost.
+TEST_F(Chain, FullListBeforeThrownAwayCodeIsPrinted)
+{
+    for (int i = 0; i < kOpchainPoolSize; ++i)
+        emit(OP_RL, regA);
+    ++suppressDepth;
+    emit(OP_RR, regA);
+    --suppressDepth;
+    emit(OP_FLUSH);
+    std::string all;
+    for (int i = 0; i < kOpchainPoolSize; ++i)
+        all += "\trl\tA\n";
+    EXPECT_EQ(output(), all);
+    EXPECT_EQ(opchainPool.top(), kOpchainPoolSize);
+}
+
 TEST_F(Chain, DeletedRecordsStayDeletedAfterTheDepthFalls)
 {
     ++suppressDepth;
