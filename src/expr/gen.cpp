@@ -191,6 +191,8 @@ value* genStatement(expr* n)
         return nullptr;
     case STMT_SEQ:
         freeValueList(genExpr(n->left));
+        // No operand waits across statements.
+        clearSaved();
         freeValueList(genExpr(n->right));
         return nullptr;
     case BLOCK: compileBlock(n); return nullptr;

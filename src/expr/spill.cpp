@@ -58,7 +58,11 @@ void adjustSP(int n)
 
 int spillTemps()
 {
+    // An entry whose register was pushed or given up meanwhile holds
+    // nothing that could be pushed now.
     value* oldest = popSaved();
+    while (oldest != nullptr && (oldest->flags & (istmp | issaved | isspilled)) != (istmp | issaved))
+        oldest = popSaved();
     if (oldest == nullptr)
         return 0;
     for (value* reg = oldest; reg != nullptr; reg = reg->next) {

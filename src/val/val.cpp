@@ -162,6 +162,10 @@ void markSaved(value* v)
 {
     if (v == nullptr || (v->flags & isreg) == 0 || (v->flags & iskept) != 0)
         return;
+    // An operator's result often stays in the registers of an operand that
+    // was waiting on the list: it is a new value and goes to the end, once.
+    if ((v->flags & issaved) != 0)
+        removeSaved(v);
     v->flags |= issaved;
     pushSaved(v);
 }
@@ -202,8 +206,8 @@ void removeSaved(value* v)
 
 void clearSaved()
 {
-    while (popSaved() != nullptr) {
-    }
+    while (value* reg = popSaved())
+        reg->flags &= ~issaved;
 }
 
 bool savedListEmpty()

@@ -1,0 +1,98 @@
+// Programs reduced from wrong results of the differential tester, where
+// temporaries run out, calls meet live temporaries, or code is generated
+// silently beside real code.  Each program checks itself (main returns 0,
+// or the number of the first check that failed) and runs in the small and
+// the large model, with and without the optimiser.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run8051.h"
+
+namespace vantortest {
+namespace {
+
+struct Variant {
+    const char* what;
+    std::vector<std::string> options;
+};
+
+const Variant kVariants[] = {
+    {"small model", {}},
+    {"large model", {"-mL"}},
+    {"small model, optimiser off", {"-b"}},
+    {"large model, optimiser off", {"-mL", "-b"}},
+};
+
+void expectZeroEverywhere(const std::string& source, const std::vector<std::string>& extra = {})
+{
+    for (const Variant& variant : kVariants) {
+        SCOPED_TRACE(variant.what);
+        CProgram program;
+        program.source = source;
+        program.options = extra;
+        program.options.insert(program.options.end(), variant.options.begin(), variant.options.end());
+        EXPECT_TRUE(returnsValue(runC(defaultToolchain(), program), 0));
+    }
+}
+
+// A statement's result that reuses an operand's registers was entered in
+// the saved-register list twice; the next statement pushed the stale entry
+// alone and then the whole value, and popped one byte fewer than it pushed.
+// A call ending a statement left its last instructions pending when the
+// next condition was tried out silently, and the silent run threw them
+// away with its own code.
+const char* const kStatementsAfterPressure = R"C(
+struct s0 { unsigned int m0; unsigned char m1; };
+xdata unsigned int ck;
+xdata unsigned int g3;
+xdata unsigned char g5;
+signed char g0;
+int g7;
+xdata struct s0 st0;
+xdata unsigned int a[4];
+
+int sums(void)
+{
+    ck = 1;
+    g5 = 10;
+    g3 = ((unsigned char)3) - ((g5 - ((unsigned char)6)) + 0u);
+    ck = ck + ck + ck + g3;
+    if (g3 != 65535u) return 1;
+    if (ck != 2) return 2;
+    g3 = g5 - (g5 - 1) + 0u;
+    ck = (ck + g3) + (ck + g3) + (ck + g3) + g3;
+    if (ck != 10) return 3;
+    return 0;
+}
+
+int pendingCall(void)
+{
+    g7 = ((g7 + ((signed char)(-16))) | ((g0 && st0.m1) % 1));
+    if (g0 == a[g0 % 4u]) goto same;
+    return 4;
+same:
+    if (g7 != -16) return 5;
+    g7 = g7 * g5;
+    if (g5 == a[(g5 + 1) % 4u]) return 6;
+    if (g7 != -160) return 7;
+    return 0;
+}
+
+int main()
+{
+    int r;
+    r = sums();
+    if (r != 0) return r;
+    return pendingCall();
+}
+)C";
+
+TEST(SpillRun, StatementsAfterPressure)
+{
+    expectZeroEverywhere(kStatementsAfterPressure);
+}
+
+} // namespace
+} // namespace vantortest
