@@ -78,6 +78,8 @@ public:
     }
 
     int top() const { return top_; }                  // number of free records
+    // The record that the next get hands out (none when the pool is empty).
+    const T* topFree() const { return top_ > 0 ? slots_[top_] : nullptr; }
     static constexpr int capacity() { return N; }
     bool owns(const T* record) const { return block_ != nullptr && record >= block_ && record < block_ + N; }
     std::string_view stackName() const { return stack_; }

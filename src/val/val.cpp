@@ -3,6 +3,7 @@
 #include "val/val.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "driver/diag.h"
@@ -94,8 +95,49 @@ value* newValue()
     return valuePool.get();
 }
 
+#ifndef NDEBUG
+namespace {
+
+// Set on a pooled value when it is released; a value taken again is
+// zero-filled, so the mark lives exactly while the record is free.
+constexpr int kReleasedMark = 0x40000000;
+
+[[noreturn]] void valueListFault(const char* what, const value* v)
+{
+    std::fprintf(stderr, "vantor: internal check failed: %s (value '%s')\n", what, v->name);
+    std::abort();
+}
+
+// A list that leads back into itself would be walked for ever, and a
+// record released twice would be handed out twice: both come from a value
+// that was released, or linked into a list, twice.  Brent's cycle search
+// costs one comparison per element.
+void checkValueList(const value* v)
+{
+    const value* mark = v;
+    int power = 1;
+    int steps = 0;
+    for (const value* p = v; p != nullptr; p = p->next) {
+        if ((p->flags & (isreg | kReleasedMark)) == kReleasedMark && p != valuePool.topFree())
+            valueListFault("a value list holds a released value", p);
+        if (p->next == mark)
+            valueListFault("a value list leads back into itself", p);
+        if (++steps == power) {
+            mark = p->next;
+            power *= 2;
+            steps = 0;
+        }
+    }
+}
+
+} // namespace
+#endif
+
 value* freeValueList(value* v)
 {
+#ifndef NDEBUG
+    checkValueList(v);
+#endif
     value* before = nullptr;
     value* last = nullptr;
     while (v != nullptr) {
@@ -111,6 +153,10 @@ value* freeValueList(value* v)
                 v->etype = nullptr;
                 freeRegister(v);
             } else {
+#ifndef NDEBUG
+                if (v != valuePool.topFree())
+                    v->flags |= kReleasedMark;
+#endif
                 valuePool.releaseChecked(v, "pushing the same value\n");
             }
         }
