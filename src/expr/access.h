@@ -43,6 +43,10 @@ value* loadStacked(value* v);
 value* loadBit(value* v);
 value* loadThroughPointer(value* v);
 value* loadGeneric(value* v);
+// The object that the pointer in v's registers (isderef or isgenderef)
+// points to, read into new temporaries: v keeps its registers and marks,
+// so that the object can be stored through them again.
+value* readPointed(value* v);
 // The byte loop shared by the loads: space ' ' (mov), 'X' (movx) or 'C'
 // (movc), through the register named by `reg` ("R0", "DPTR", "A+DPTR").
 value* loadIndirect(char space, value* v, const char* reg);

@@ -54,24 +54,10 @@ value* readCopy(value* d)
     if ((d->flags & (istmp | iskept)) != 0) {
         if ((d->flags & (isderef | isgenderef)) == 0)
             return ownTemps(d);   // a register variable: copied, kept
-        // The address registers are read here and again by the store.
-        value* copy = nullptr;
-        value* last = nullptr;
-        for (value* r = d; r != nullptr; r = r->next) {
+        // Read through the address registers, which the store reads again.
+        for (value* r = d; r != nullptr; r = r->next)
             r->flags |= nocopy;
-            value* t = newTemp();
-            emit(OP_MOV, regA, r);
-            emit(OP_MOV, t, regA);
-            if (last == nullptr)
-                copy = t;
-            else
-                last->next = t;
-            last = t;
-        }
-        copy->type = copyChain(d->type);
-        copy->etype = getSpec(copy->type);
-        copy->flags = (copy->flags & ~isliteral) | (d->flags & (islval | isderef | isgenderef));
-        return prepareOperand(copy);
+        return readPointed(d);
     }
     value* copy = newValue();
     copyName(copy->name, kValueNameSize, d->name);
@@ -80,6 +66,72 @@ value* readCopy(value* d)
     copy->sym = d->sym;
     copy->flags = d->flags & (islval | isliteral);
     return ownTemps(copy);
+}
+
+// The right operand stays in its registers while the destination is read
+// and combined with it: it no longer waits on the saved-register list, so
+// no load on the way pushes it and hands its registers to the destination.
+void holdOperand(value* r)
+{
+    if (r == nullptr || (r->flags & issaved) == 0)
+        return;
+    removeSaved(r);
+    r->flags &= ~issaved;
+}
+
+// An object reached through address registers, not a bit-field and not
+// in code space: its bytes can be read one by one and combined at once.
+bool combinesThrough(const value* d)
+{
+    const link* spec = specOf(d);
+    return (d->flags & (isderef | isgenderef)) != 0 && (d->flags & (istmp | iskept)) != 0
+           && !(spec != nullptr && spec->lclass == SPECIFIER && spec->noun == NOUN_BIT)
+           && (mapFlags(d) & codesp) == 0;
+}
+
+// Each byte of the object behind d's address registers read into A,
+// combined with byte k of r, and kept in registers of r's own when r has
+// them (else in new ones): no copy of the object is held beside r, so a
+// generic pointer, its object and r fit in the six temporaries.  d keeps
+// the address for the store that follows.
+value* combineThrough(int code, value* d, value* r)
+{
+    const int size = valueSize(d) > 0 ? valueSize(d) : 1;
+    int length = 0;
+    for (const value* t = r; t != nullptr; t = t->next)
+        ++length;
+    const bool own = (r->flags & istmp) != 0 && (r->flags & (iskept | isderef | isgenderef)) == 0;
+    value* result = own && length == size ? r : takeTemps(size, d->type);
+    for (value* t = d; t != nullptr; t = t->next)
+        t->flags |= nocopy;
+    const int flags = mapFlags(d);
+    const bool generic = (d->flags & isgenderef) != 0;
+    const bool far = !generic && (flags & fmap) != 0 && (flags & paged) == 0;
+    if (generic || far) {
+        emit(OP_MOV, regDPL, operandByte(d, 0));
+        emit(OP_MOV, regDPH, operandByte(d, 1));
+        if (generic)
+            emit(OP_MOV, regB, operandByte(d, 2));
+    } else {
+        emit(OP_MOV, regR0, operandByte(d, 0));
+    }
+    value* to = result;
+    for (int k = 0; k < size; ++k, to = to->next) {
+        if (k > 0)
+            emit(OP_INC, generic || far ? regDPTR : regR0);
+        if (generic)
+            emit(OP_LCALL, textValue("_GenericPtrRval"));
+        else if (far)
+            emit(OP_MOVX, regA, textValue("@DPTR"));
+        else
+            emit((flags & paged) != 0 ? OP_MOVX : OP_MOV, regA, regAtR0);
+        emit(code, regA, operandByte(r, k));
+        emit(OP_MOV, to, regA);
+    }
+    if (result != r)
+        freeValueList(r);
+    markComputed(result);
+    return result;
 }
 
 // The bitwise operation on a direct variable in place: a constant is used
@@ -117,9 +169,16 @@ value* likeDestination(value* d, value* r)
 value* bitwiseAssign(int kind, value* d, value* r)
 {
     const bool bit = isBitOrField(d) && (mapFlags(d) & bitsp) != 0;
+    holdOperand(r);
     if (isDirectValue(d) && !bit) {
         r = likeDestination(d, r);
         return bitwiseInPlace(bitwiseCode(kind), d, r);
+    }
+    if (combinesThrough(d)) {
+        r = likeDestination(d, r);
+        if (!isConstant(r) && !isDirectValue(r))
+            r = prepareOperand(r);
+        return genAssign(d, combineThrough(bitwiseCode(kind), d, r));
     }
     value* current = readCopy(d);
     // A bit combines with whether the right operand is nonzero.
@@ -139,7 +198,17 @@ value* bitwiseAssign(int kind, value* d, value* r)
 
 value* arithmeticAssign(int kind, value* d, value* r)
 {
+    holdOperand(r);
     value* current = readCopy(d);
+    // Address registers wait on the saved-register list while the new
+    // value is computed: a generic pointer, the object and a right operand
+    // widened to int are seven registers, so the address may be pushed
+    // meanwhile and comes back for the store.
+    const bool address = (d->flags & istmp) != 0 && (d->flags & iskept) == 0;
+    symbol* sym = d->sym;
+    if (address)
+        markSaved(d);
+    const int lease = leaseOf(d);
     ++valueWanted;
     value* v = nullptr;
     switch (kind) {
@@ -152,6 +221,13 @@ value* arithmeticAssign(int kind, value* d, value* r)
     default: v = genShift(current, r, 0); break;
     }
     --valueWanted;
+    if (address) {
+        d = reclaim(d, lease);
+        holdOperand(d);
+        d->sym = sym;
+        for (value* t = d; t != nullptr; t = t->next)
+            t->flags |= nocopy;
+    }
     return genAssign(d, v);
 }
 

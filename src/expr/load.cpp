@@ -234,32 +234,38 @@ value* loadBit(value* v)
     return t;
 }
 
-value* loadThroughPointer(value* v)
+namespace {
+
+// The pointer in v's registers set up for the reads: DPTR for a 16-bit
+// space, R0 for internal data and the paged external stack.  Gives the
+// space and the register of loadIndirect.
+const char* pointTo(value* v, char& space)
 {
     const int flags = mapFlags(v);
-    markRead(v);
-    // A 16-bit space is reached through DPTR; the paged external stack and
-    // internal data through R0.
     if ((flags & fmap) != 0 && (flags & paged) == 0) {
         emit(OP_MOV, regDPL, operandByte(v, 0));
         emit(OP_MOV, regDPH, operandByte(v, 1));
-        if ((flags & codesp) != 0)
-            return loadIndirect('C', v, "A+DPTR");
-        return loadIndirect('X', v, "DPTR");
+        space = (flags & codesp) != 0 ? 'C' : 'X';
+        return (flags & codesp) != 0 ? "A+DPTR" : "DPTR";
     }
     emit(OP_MOV, regR0, operandByte(v, 0));
-    return loadIndirect((flags & paged) != 0 ? 'X' : ' ', v, "R0");
+    space = (flags & paged) != 0 ? 'X' : ' ';
+    return "R0";
 }
 
-value* loadGeneric(value* v)
+// The generic pointer in v's registers in DPL, DPH and B.
+void pointGeneric(value* v)
 {
-    if (isConstant(v))
-        return v;
-    v->flags &= ~isgenderef;
     emit(OP_MOV, regDPL, operandByte(v, 0));
     emit(OP_MOV, regDPH, operandByte(v, 1));
     emit(OP_MOV, regB, operandByte(v, 2));
-    v->flags &= ~isderef;
+}
+
+// The bytes of v's type read through the run-time routine from the
+// address in DPTR and the space in B; v is released first, so that its
+// registers can take the result.
+value* readGeneric(value* v)
+{
     const int size = valueSize(v);
     link* type = copyChain(v->type);
     freeValueList(v);
@@ -280,6 +286,43 @@ value* loadGeneric(value* v)
     if (isFieldMember(first->etype))
         extractField(first, first->etype);
     return first;
+}
+
+} // namespace
+
+value* loadThroughPointer(value* v)
+{
+    markRead(v);
+    char space = ' ';
+    const char* reg = pointTo(v, space);
+    return loadIndirect(space, v, reg);
+}
+
+value* loadGeneric(value* v)
+{
+    if (isConstant(v))
+        return v;
+    v->flags &= ~isgenderef;
+    pointGeneric(v);
+    v->flags &= ~isderef;
+    return readGeneric(v);
+}
+
+value* readPointed(value* v)
+{
+    // The loads release the value they read: here it is a stand-in that
+    // carries only the object's type.
+    value* object = newValue();
+    object->type = copyChain(v->type);
+    object->etype = getSpec(object->type);
+    object->flags = isliteral;
+    if ((v->flags & isgenderef) != 0) {
+        pointGeneric(v);
+        return readGeneric(object);
+    }
+    char space = ' ';
+    const char* reg = pointTo(v, space);
+    return loadIndirect(space, object, reg);
 }
 
 } // namespace vantor

@@ -195,6 +195,51 @@ TEST(AssignRun, DestinationsWithSideEffectsAndFunctionValues)
     runChecks(p);
 }
 
+// &=, ^= and |= through pointers of every kind, with the address, the
+// object and a right operand that needs widening all in registers: a
+// generic pointer holds three of the six, so the right operand must not
+// be pushed and its registers handed to the object while it waits (the
+// compilation never ended, or ran out of temporaries, or xored the object
+// with itself).  The comma forms use the compound as a statement.
+TEST(AssignRun, BitwiseCompoundsThroughPointers)
+{
+    CheckProgram p;
+    p.globals =
+        "struct bf { unsigned lo : 3; unsigned hi : 5; int w; };\n"
+        "xdata unsigned cell; xdata int xcell; idata int icell; xdata struct bf bs;\n"
+        "unsigned _generic *p1; int _generic *p0; int _xdata *xp; int _data *ip;\n"
+        "struct bf _generic *bp; int _generic *gp; xdata int xarr[3];\n"
+        "unsigned char a, b, k; signed char sc; xdata int xv; int i;\n";
+    p.setup =
+        "    cell = 0x1234; xcell = 0x1200; icell = 0x0101; a = 1; b = 2; k = 0xF0; sc = -2;\n"
+        "    xv = 0x0FF0; i = 1; xarr[0] = 10; xarr[1] = 20; xarr[2] = 30;\n"
+        "    bs.lo = 5; bs.hi = 3; bs.w = 0x4321;\n"
+        "    p1 = &cell; p0 = &xcell; xp = &xcell; ip = &icell; bp = &bs; gp = xarr;\n";
+    p.checks = {
+        {"unsigned", "*p1 ^= (a < b)", 0x1235},
+        {"unsigned", "(*p1 ^= (a && b), cell)", 0x1234},
+        {"unsigned", "(*p1 ^= (a > b), cell)", 0x1234},
+        {"unsigned", "*p1 |= (b || a)", 0x1235},
+        {"unsigned", "(a = 0x81, *p1 ^= a, cell)", 0x12B4},
+        {"unsigned", "*p1 &= a", 0x0080},
+        {"int", "(*p0 |= k, xcell)", 0x12F0},
+        {"int", "*p0 ^= sc", -4850},   // 0x12F0 ^ 0xFFFE = 0xED0E
+        {"int", "*p0 &= k", 0x0000},
+        {"int", "(xcell = 0x3C3C, *xp ^= xv, xcell)", 0x33CC},
+        {"int", "*xp &= sc", 0x33CC},
+        {"int", "*ip |= xv", 0x0FF1},
+        {"int", "(*ip ^= a, icell)", 0x0F70},
+        {"int", "(bp->hi |= 0x14, bs.hi)", 0x17},
+        {"int", "bs.lo + bs.w", 5 + 0x4321},
+        {"int", "bp->lo ^= a", 4},
+        {"int", "gp[i++] |= a", 0x95},   // 20 | 0x81
+        {"int", "i", 2},
+        {"int", "gp[--i] += a", 0x95 + 0x81},
+        {"int", "xarr[0] + xarr[2]", 40},
+    };
+    runChecks(p);
+}
+
 // An integer made a pointer to a function keeps both bytes of the code
 // address, through a type name with a declarator and through a typedef.
 // The filler puts twice above the first 256 bytes of code, so that a lost
