@@ -2,6 +2,7 @@
 // call, deep copy, release and the marks that say whether a node's value
 // is used.
 #include <cstdio>
+#include <initializer_list>
 
 #include "driver/diag.h"
 #include "expr/expr.h"
@@ -73,6 +74,14 @@ void freeExpr(expr* n)
         return;
     freeExpr(n->right);
     freeExpr(n->left);
+    if (n->type == EX_OP && n->payload.kind == FOR) {
+        // A for loop keeps its test, step and three labels beside the
+        // tree; its left child is the initialisation.
+        for (expr* part : {n->s1.node, n->s3.node, n->s4.node, n->s5.node, n->s6.node})
+            freeExpr(part);
+        if (n->s2.node != n->left)
+            freeExpr(n->s2.node);
+    }
     exprPool.release(n);
 }
 
@@ -110,7 +119,9 @@ expr* copyExpr(const expr* n)
         break;
     case FOR:
         copy->s1.node = copyExpr(n->s1.node);
-        copy->s2.node = copyExpr(n->s2.node);
+        // The initialisation is also the left child: one copy serves both.
+        if (n->s2.node != n->left)
+            copy->s2.node = copyExpr(n->s2.node);
         copy->s3.node = copyExpr(n->s3.node);
         copy->s5.node = copyExpr(n->s5.node);
         copy->s4.node = copyExpr(n->s4.node);
@@ -128,6 +139,8 @@ expr* copyExpr(const expr* n)
     }
     copy->left = copyExpr(n->left);
     copy->right = copyExpr(n->right);
+    if (n->payload.kind == FOR && n->s2.node == n->left)
+        copy->s2.node = copy->left;
     return copy;
 }
 
