@@ -137,6 +137,9 @@ expr* forMark(expr* init, expr* condition, expr* step);
 expr* forStatement(expr* mark, expr* body);
 expr* caseStatement(expr* e, expr* stmt);
 expr* defaultStatement(expr* stmt);
+// A statement label and a goto: the identifier's symbol is the function's
+// to give back with its other labels.
+expr* labelStatement(symbol* label, expr* stmt);
 expr* gotoStatement(symbol* label);
 expr* continueStatement();
 expr* breakStatement();

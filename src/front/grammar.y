@@ -591,7 +591,7 @@ statement
     ;
 
 labeled_statement
-    : identifier ':' statement              { $$ = labelNode($1, $3); }
+    : identifier ':' statement              { $$ = labelStatement($1, $3); }
     | CASE constant_expr ':' statement      { $$ = caseStatement($2, $4); }
     | DEFAULT ':' statement                 { $$ = defaultStatement($3); }
     ;

@@ -253,9 +253,9 @@ expr* forStatement(expr* mark, expr* body)
 
 namespace {
 
-// The label symbol of a case or default label node, kept with the other
-// statement labels to be given back after the function.
-expr* recordCaseLabel(expr* node)
+// The label symbol of a case, default or statement label node, kept with
+// the other statement labels to be given back after the function.
+expr* recordLabel(expr* node)
 {
     if (node != nullptr && node->left != nullptr && node->left->payload.leafval != nullptr
         && node->left->payload.leafval->sym != nullptr)
@@ -267,16 +267,25 @@ expr* recordCaseLabel(expr* node)
 
 expr* caseStatement(expr* e, expr* stmt)
 {
-    return recordCaseLabel(caseNode(static_cast<expr*>(switchStack.peek()), e, stmt));
+    return recordLabel(caseNode(static_cast<expr*>(switchStack.peek()), e, stmt));
 }
 
 expr* defaultStatement(expr* stmt)
 {
-    return recordCaseLabel(defaultNode(static_cast<expr*>(switchStack.peek()), stmt));
+    return recordLabel(defaultNode(static_cast<expr*>(switchStack.peek()), stmt));
+}
+
+expr* labelStatement(symbol* label, expr* stmt)
+{
+    return recordLabel(labelNode(label, stmt));
 }
 
 expr* gotoStatement(symbol* label)
 {
+    // The identifier is a symbol of its own unless it named a declaration
+    // of this level (which keeps its record).
+    if (label != nullptr && (label->flags & redecl) == 0)
+        labelRecords.add(label);
     return jumpTo(label);
 }
 
