@@ -95,10 +95,18 @@ value* generate(expr* n)
     case AND_ASSIGN: case XOR_ASSIGN: case OR_ASSIGN: case MUL_ASSIGN: case DIV_ASSIGN: case MOD_ASSIGN:
     case ADD_ASSIGN: case SUB_ASSIGN: case LEFT_ASSIGN: case RIGHT_ASSIGN:
         return genCompoundAssign(kind, n->left, n->right);
-    case CAST:
+    case CAST: {
         // The left child is the type leaf: the target chain is its payload.
+        // The result has a copy of its own, so the leaf's chain goes back
+        // like the value of a value leaf.
         freeValueList(left);
-        return genCast(n->left != nullptr ? n->left->payload.lnk : nullptr, right);
+        if (n->left == nullptr)
+            return genCast(nullptr, right);
+        value* result = genCast(n->left->payload.lnk, right);
+        freeLinkChain(n->left->payload.lnk);
+        n->left->payload.lnk = nullptr;
+        return result;
+    }
     case '[': return genIndex(left, right);
     case '.': return genMember(left, right);
     case PTR_OP: return genPtrMember(left, right);

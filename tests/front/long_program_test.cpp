@@ -24,6 +24,7 @@ struct LongCase {
 const LongCase kLongCases[] = {
     {"ForLoops", "int i; for (i = 0; i < 3; i++) g = g + i;"},
     {"GotoAndLabel", "goto out; g = 1; out: g = 2;"},
+    {"Casts", "g = (unsigned char)g + (int)(char)g + (unsigned)(g >> 1);"},
     {"NestedLoopsAndSwitch",
      "int i; for (i = 0; i < 2; i++) for (;;) { switch (g) { case 1: g = 2; break; default: g = 3; } break; }"},
 };
