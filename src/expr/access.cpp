@@ -50,7 +50,7 @@ value* appendByte(value* v)
 
 void setNoun(value* v, int noun)
 {
-    link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+    link* spec = specOf(v);
     if (spec != nullptr)
         spec->noun = noun;
 }
@@ -64,11 +64,11 @@ value* prepareOperand(value* v)
     if ((v->flags & isspilled) != 0)
         v = unspill(v);
     if (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))
-        return makePointer(v, 0);
+        return makePointer(v, InRegisters::IfNeeded);
     if (typeStartsWith(v, DCL_FUNCTION))
         return functionAddress(v);
     if (typeIsPointer(v))
-        return loadOperand(v, 0);
+        return loadOperand(v, InRegisters::IfNeeded);
     if ((v->flags & isliteral) != 0)
         return v;
     if (v->sym != nullptr && v->sym->level > 0 && (v->sym->flags & isinit) == 0)
@@ -96,12 +96,12 @@ value* prepareOperand(value* v)
     return loadBySpace(v);
 }
 
-value* loadOperand(value* v, int force)
+value* loadOperand(value* v, InRegisters into)
 {
     if (v == nullptr)
         return nullptr;
     if (isConstant(v)) {
-        link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+        link* spec = specOf(v);
         if (spec != nullptr && v->type != nullptr && v->type->lclass == DECLARATOR) {
             switch (v->type->dcltype) {
             case DCL_POINTER: spec->map = idataMap; break;
@@ -115,7 +115,7 @@ value* loadOperand(value* v, int force)
     }
     if ((v->flags & iskept) != 0)
         return v;
-    if (isDirect(v) && force == 0)
+    if (isDirect(v) && into == InRegisters::IfNeeded)
         return v;
     if ((v->flags & istmp) != 0) {
         // A pointer stored where a generic pointer points: fetch it
@@ -190,13 +190,13 @@ value* functionAddress(value* v)
     return r;
 }
 
-value* makePointer(value* v, int force)
+value* makePointer(value* v, InRegisters into)
 {
     if (v == nullptr)
         return nullptr;
     if ((v->flags & istmp) != 0)
         return v;
-    if (isDirect(v) && force == 0)
+    if (isDirect(v) && into == InRegisters::IfNeeded)
         return v;
     value* t0 = newTemp();
     t0->type = copyChain(v->type);

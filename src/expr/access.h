@@ -25,9 +25,9 @@ struct memmap;
 // i-th register of a chain.
 value* operandByte(value* v, int i);
 
-// Pointer-typed operands and literal pointers; `force` loads a direct
-// pointer variable too.
-value* loadOperand(value* v, int force);
+// Pointer-typed operands and literal pointers; InRegisters::Always loads
+// a direct pointer variable too.
+value* loadOperand(value* v, InRegisters into);
 // A function used as a value: its code address in two registers, typed
 // as a code pointer to the function.
 value* functionAddress(value* v);
@@ -52,9 +52,10 @@ value* readPointed(value* v);
 value* loadIndirect(char space, value* v, const char* reg);
 
 // Stores v through the address in R0 (8-bit and paged spaces) or DPTR
-// (16-bit spaces), or, with `direct` set, into the direct variable `name`.
+// (16-bit spaces); storeDirect stores it into the direct variable `name`.
 // The destination is v's own specifier.
-void storeIndirect(value* v, int direct, const char* name);
+void storeIndirect(value* v);
+void storeDirect(value* v, const char* name);
 
 // Moves the stack pointer (the external one with the external stack) by
 // n bytes; more than 256 gives message 22 and nothing.

@@ -141,7 +141,7 @@ void moveObject(value* v, int offset, int oldSize, int size)
     }
     if (isStacked(v)) {
         // The stack offset points just past the object's last byte.
-        link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+        link* spec = specOf(v);
         if (spec != nullptr)
             spec->stkoff = spec->stkoff - oldSize + offset + size;
         return;
@@ -210,7 +210,7 @@ value* genAddressOf(value* v)
     }
     const bool generic = (v->flags & isgenderef) != 0;
     const bool externalStack = mapOf(v) == xstackMap && (v->flags & istmp) == 0;
-    value* r = makePointer(v, 1);
+    value* r = makePointer(v, InRegisters::Always);
     if (r == nullptr)
         return nullptr;
     int kind = generic ? DCL_GPOINTER : pointerKindFor(r);

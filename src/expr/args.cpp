@@ -248,7 +248,7 @@ void popToCell(const Callee& c, const value* p);
 void pushStructBytes(value* a, int size)
 {
     const bool generic = (a->flags & isgenderef) != 0;
-    value* r = makePointer(a, 1);
+    value* r = makePointer(a, InRegisters::Always);
     const int flags = mapFlags(r);
     const bool far = generic || ((flags & fmap) != 0 && (flags & paged) == 0);
     if (generic) {

@@ -54,7 +54,7 @@ value* storeBit(value* d, value* s)
     if (isConstant(s)) {
         const bool set = constValue(s) != 0;
         emit(set ? OP_SETB : OP_CLR, operandByte(d, 0));
-        link* spec = s->etype != nullptr ? s->etype : getSpec(s->type);
+        link* spec = specOf(s);
         if (spec != nullptr)
             spec->v.v_int = set ? 1 : 0;
         return s;
@@ -226,7 +226,7 @@ value* fieldValue(value* d, value* s)
     if (width >= 16 || valueWanted == 0)
         return s;
     if (isConstant(s)) {
-        link* spec = s->etype != nullptr ? s->etype : getSpec(s->type);
+        link* spec = specOf(s);
         spec->v.v_int = static_cast<int>(static_cast<unsigned>(spec->v.v_int) & ((1u << width) - 1u));
         return s;
     }

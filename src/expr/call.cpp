@@ -133,7 +133,7 @@ value* returnValue(const link* type)
 value* functionFromPointer(value* f)
 {
     symbol* sym = f->sym;
-    f = loadOperand(f, 1);
+    f = loadOperand(f, InRegisters::Always);
     link* function = copyChain(f->type->next);
     freeLinkChain(f->type);
     f->type = function;

@@ -71,7 +71,7 @@ std::int32_t inRange(std::int32_t n, const link* target)
 
 void setNumber(value* v, std::int32_t n)
 {
-    link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+    link* spec = specOf(v);
     if (spec != nullptr)
         spec->v.v_int = n;
 }
@@ -256,7 +256,7 @@ value* genCastToGeneric(link* target, value* v)
     // A one-byte pointer into a paged space names a byte of the page; a
     // two-byte pointer always holds a whole 16-bit address.
     const int memoryType = kind == DCL_POINTER && (mapFlags(v) & paged) != 0 ? 4 : kind;
-    v = loadOperand(v, 1);
+    v = loadOperand(v, InRegisters::Always);
     if ((v->flags & istmp) == 0)
         v = ownTemps(v);
     keepBytes(v, kind == DCL_POINTER ? 1 : 2);

@@ -217,8 +217,8 @@ value* arithmeticAssign(int kind, value* d, value* r)
     case MOD_ASSIGN: v = genModulo(current, r); break;
     case ADD_ASSIGN: v = genAdd(current, r); break;
     case SUB_ASSIGN: v = genSubtract(current, r); break;
-    case LEFT_ASSIGN: v = genShift(current, r, 1); break;
-    default: v = genShift(current, r, 0); break;
+    case LEFT_ASSIGN: v = genShift(current, r, Shift::Left); break;
+    default: v = genShift(current, r, Shift::Right); break;
     }
     --valueWanted;
     if (address) {

@@ -71,7 +71,7 @@ value* materialise(value* v)
     if (isBitValue(v))
         return bitAsByte(v);
     if (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))
-        v = makePointer(v, 1);
+        v = makePointer(v, InRegisters::Always);
     else if (!isConstant(v) && !isDirectValue(v))
         v = prepareOperand(v);
     if (isOwnTempChain(v))
@@ -250,7 +250,7 @@ bool isConstantTree(const expr* n)
         if (v->sym == nullptr)
             return isConstant(v) && !typeStartsWith(v, DCL_ARRAY);
         const auto* s = static_cast<const symbol*>(hashFind(symbolTable, nullptr, v->sym->name));
-        const link* spec = s != nullptr ? (s->etype != nullptr ? s->etype : getSpec(s->type)) : nullptr;
+        const link* spec = specOf(s);
         return spec != nullptr && s->type != nullptr && s->type->lclass == SPECIFIER && spec->sclass == SC_LITERAL;
     }
     if (n->type != EX_OP)

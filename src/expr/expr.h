@@ -12,6 +12,7 @@
 
 #include "front/tokens.h"
 #include "symt/pool.h"
+#include "val/val.h"
 
 namespace vantor {
 
@@ -174,7 +175,7 @@ value* genSubtract(value* left, value* right);
 value* genMultiply(value* left, value* right);
 value* genDivide(value* left, value* right);
 value* genModulo(value* left, value* right);
-value* genShift(value* left, value* right, int direction);
+value* genShift(value* left, value* right, Shift direction);
 value* genBitwise(value* left, value* right, int op);
 value* genCompare(value* left, value* right, int kind);
 // && and || (an AND_OP or OR_OP node) as a char 0 or 1; the conditional
@@ -198,7 +199,12 @@ value* genIncDec(int postfix, value* v, int step);
 // through prepareOperand unchanged and everything else reaches
 // `codeNotBuilt`.
 value* prepareOperand(value* v);
-value* makePointer(value* v, int force);
+// Whether an operand named where it lies (a variable of direct data) is
+// left there or brought into temporaries all the same.
+enum class InRegisters { IfNeeded, Always };
+// The address of v as a pointer value: in temporaries, or, for a direct
+// variable and InRegisters::IfNeeded, v itself.
+value* makePointer(value* v, InRegisters into);
 
 // ---- Addresses known to the assembler (static_address.cpp) ----
 
@@ -255,7 +261,7 @@ value* ownRegisters(value* v);
 // Shift by a constant count of the value in registers `v` of `size`
 // bytes; `arithmetic` copies the sign into the vacated bits of a right
 // shift.
-value* shiftByConstant(int direction, int count, int size, value* v, int arithmetic);
+value* shiftByConstant(Shift direction, int count, int size, value* v, bool arithmetic);
 
 // The seam where code generation is not built yet: prints
 // "vantor: <piece> is not built yet" on standard error and returns.

@@ -84,8 +84,8 @@ value* generate(expr* n)
     case '&': return unary ? genAddressOf(left) : genBitwise(left, right, kind);
     case '^':
     case '|': return genBitwise(left, right, kind);
-    case LEFT_OP: return genShift(left, right, 1);
-    case RIGHT_OP: return genShift(left, right, 0);
+    case LEFT_OP: return genShift(left, right, Shift::Left);
+    case RIGHT_OP: return genShift(left, right, Shift::Right);
     case '<': case '>': case LE_OP: case GE_OP: case EQ_OP: case NE_OP:
         return genCompare(left, right, kind);
     case AND_OP:

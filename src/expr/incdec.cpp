@@ -131,7 +131,7 @@ value* incDecBit(int postfix, value* v, int step)
 // load left it.
 void asFieldValue(value* r)
 {
-    link* spec = r->etype != nullptr ? r->etype : getSpec(r->type);
+    link* spec = specOf(r);
     if (spec == nullptr || spec->lclass != SPECIFIER || spec->noun != NOUN_BIT || spec->bitwidth == 0)
         return;
     spec->noun = spec->bitwidth > 8 ? NOUN_INT : NOUN_CHAR;
@@ -188,10 +188,10 @@ value* genIncDec(int postfix, value* v, int step)
     }
     addStep(w, amount, addBytes > 0 && addBytes < bytes ? addBytes : bytes);
     if (directField) {
-        storeIndirect(w, 1, name);
+        storeDirect(w, name);
     } else if (!stays && !kept) {
         if (!generic)
-            storeIndirect(w, 0, nullptr);
+            storeIndirect(w);
         else if (isBitfield(w))
             storeGenericField(w);
         else

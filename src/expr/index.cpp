@@ -191,7 +191,7 @@ value* elementByVariable(value* a, value* i, bool isArray, int kind)
         memmap* map = old != nullptr ? old->map : nullptr;
         const int sclass = old != nullptr ? old->sclass : SC_DEFAULT;
         symbol* sym = a->sym;
-        r = makePointer(a, 1);
+        r = makePointer(a, InRegisters::Always);
         r->sym = sym;
         link* spec = getSpec(elementType);
         if (spec != nullptr && spec->lclass == SPECIFIER) {

@@ -9,13 +9,6 @@ namespace vantor {
 
 struct expr;
 
-inline const link* specOf(const value* v)
-{
-    if (v == nullptr)
-        return nullptr;
-    return v->etype != nullptr ? v->etype : getSpec(v->type);
-}
-
 // A literal: its number is the specifier's v_int.
 inline bool isConstant(const value* v)
 {

@@ -57,16 +57,16 @@ void setCarry(Fill fill)
 
 // One step of one bit over all bytes, through the carry: from byte 0 up
 // to the left, from the top byte down to the right.
-void shiftOneBit(const Bytes& b, int left, Fill fill)
+void shiftOneBit(const Bytes& b, Shift direction, Fill fill)
 {
     if (fill == Fill::Zero)
         emit(OP_CLR, regC);
     for (int k = 0; k < b.n; ++k) {
-        value* r = left != 0 ? b.r[k] : b.r[b.n - 1 - k];
+        value* r = direction == Shift::Left ? b.r[k] : b.r[b.n - 1 - k];
         emit(OP_MOV, regA, r);
         if (k == 0 && fill == Fill::Sign)
             setCarry(fill);
-        emit(left != 0 ? OP_RLC : OP_RRC, regA);
+        emit(direction == Shift::Left ? OP_RLC : OP_RRC, regA);
         emit(OP_MOV, r, regA);
     }
 }
@@ -88,9 +88,9 @@ void clearBytes(const Bytes& b, Fill fill)
 
 // A shift by exactly one byte: each register takes its neighbour's byte,
 // the vacated one 0 (or the sign of the old top byte).
-void shiftOneByte(const Bytes& b, int left, Fill fill)
+void shiftOneByte(const Bytes& b, Shift direction, Fill fill)
 {
-    if (left != 0) {
+    if (direction == Shift::Left) {
         for (int k = b.n - 1; k > 0; --k)
             emit(OP_MOV, b.r[k], b.r[k - 1]);
         emit(OP_MOV, b.low(), textValue("#0"));
@@ -114,27 +114,27 @@ void shiftOneByte(const Bytes& b, int left, Fill fill)
 
 // The counted loop on B: x (the first register of the walk) stays in A,
 // y (the second) is shifted through xch.
-void shiftByLoop(const Bytes& b, int left, int count, Fill fill)
+void shiftByLoop(const Bytes& b, Shift direction, int count, Fill fill)
 {
-    value* x = left != 0 ? b.low() : b.high();
-    value* y = b.n > 1 ? (left != 0 ? b.r[1] : b.low()) : nullptr;
+    value* x = direction == Shift::Left ? b.low() : b.high();
+    value* y = b.n > 1 ? (direction == Shift::Left ? b.r[1] : b.low()) : nullptr;
     char label[kValueNameSize];
     newExprLabel(label, sizeof label);
     emit(OP_MOV, regB, byteText(count));
     emit(OP_MOV, regA, x);
     emit(OP_LABEL, textValue(label));
     setCarry(fill);
-    emit(left != 0 ? OP_RLC : OP_RRC, regA);
+    emit(direction == Shift::Left ? OP_RLC : OP_RRC, regA);
     if (y != nullptr) {
         emit(OP_XCH, regA, y);
-        emit(left != 0 ? OP_RLC : OP_RRC, regA);
+        emit(direction == Shift::Left ? OP_RLC : OP_RRC, regA);
         emit(OP_XCH, regA, y);
     }
     emit(OP_DJNZ, regB, textValue(label));
     emit(OP_MOV, x, regA);
 }
 
-value* shiftByVariable(value* v, value* count, int left, Fill fill)
+value* shiftByVariable(value* v, value* count, Shift direction, Fill fill)
 {
     // The loop counts down registers of its own.
     value* k = ownRegisters(count);
@@ -151,7 +151,7 @@ value* shiftByVariable(value* v, value* count, int left, Fill fill)
         emit(OP_CJNE, counter.r[i], textValue("#0"), textValue(step));
     emit(OP_SJMP, textValue(done));
     emit(OP_LABEL, textValue(step));
-    shiftOneBit(b, left, fill);
+    shiftOneBit(b, direction, fill);
     emit(OP_CLR, regC);
     emit(OP_MOV, regA, counter.r[0]);
     emit(OP_SUBB, regA, textValue("#1"));
@@ -200,15 +200,15 @@ value* ownRegisters(value* v)
     return copy;
 }
 
-value* shiftByConstant(int direction, int count, int size, value* v, int arithmetic)
+value* shiftByConstant(Shift direction, int count, int size, value* v, bool arithmetic)
 {
     const Bytes b(v);
-    const Fill fill = arithmetic != 0 ? Fill::Sign : Fill::Zero;
+    const Fill fill = arithmetic ? Fill::Sign : Fill::Zero;
     const unsigned c = static_cast<unsigned>(count) & 0xFFFF;
     if (b.n == 0 || c == 0)
         return v;
     if (c >= 8u * static_cast<unsigned>(size))
-        clearBytes(b, direction != 0 ? Fill::Zero : fill);
+        clearBytes(b, direction == Shift::Left ? Fill::Zero : fill);
     else if (c == 1)
         shiftOneBit(b, direction, fill);
     else if (c == 8)
@@ -218,7 +218,7 @@ value* shiftByConstant(int direction, int count, int size, value* v, int arithme
     return v;
 }
 
-value* genShift(value* left, value* right, int direction)
+value* genShift(value* left, value* right, Shift direction)
 {
     if (!isArithmetic(left) || !isArithmetic(right)) {
         report(Msg::InvalidShiftOperand);
@@ -228,7 +228,7 @@ value* genShift(value* left, value* right, int direction)
     if (isConstant(left) && isConstant(right))
         return foldShift(left, right, direction);
     const int size = valueSize(left);
-    const int arithmetic = direction == 0 && isSignedValue(left) ? 1 : 0;
+    const bool arithmetic = direction == Shift::Right && isSignedValue(left);
     value* v = ownRegisters(left);
     markComputed(v);
     protect(v);
@@ -237,7 +237,7 @@ value* genShift(value* left, value* right, int direction)
         freeValueList(right);
         return shiftByConstant(direction, count, size, v, arithmetic);
     }
-    return shiftByVariable(v, right, direction, arithmetic != 0 ? Fill::Sign : Fill::Zero);
+    return shiftByVariable(v, right, direction, arithmetic ? Fill::Sign : Fill::Zero);
 }
 
 } // namespace vantor

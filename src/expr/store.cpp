@@ -18,8 +18,8 @@ namespace {
 // The byte the store goes to, and how to step to the next one.
 class Destination {
 public:
-    Destination(int mapBits, int direct, const char* name)
-        : direct_(direct != 0), name_(name != nullptr ? name : "")
+    Destination(int mapBits, bool direct, const char* name)
+        : direct_(direct), name_(name != nullptr ? name : "")
     {
         far_ = (mapBits & fmap) != 0 && (mapBits & paged) == 0;
         pagedR0_ = (mapBits & paged) != 0;
@@ -150,11 +150,13 @@ void writeBitField(value* d, value* s, const char* reg, bool movx)
 
 void writeDirectBitField(value* d, value* s)
 {
-    Destination dest(0, 1, d->name);
+    Destination dest(0, true, d->name);
     storeBitfield(specOf(d), s, dest);
 }
 
-void storeIndirect(value* v, int direct, const char* name)
+namespace {
+
+void storeBytes(value* v, bool direct, const char* name)
 {
     if (v == nullptr)
         return;
@@ -177,7 +179,7 @@ void storeIndirect(value* v, int direct, const char* name)
     for (int k = 0; k < size; ++k) {
         if (k > 0)
             dest.step();
-        if (direct != 0) {
+        if (direct) {
             // A direct byte takes the source byte in one move.
             emit(OP_MOV, textf("%s+%d", name != nullptr ? name : "", k), operandByte(v, k));
             continue;
@@ -185,6 +187,18 @@ void storeIndirect(value* v, int direct, const char* name)
         emit(OP_MOV, regA, operandByte(v, k));
         dest.write();
     }
+}
+
+} // namespace
+
+void storeIndirect(value* v)
+{
+    storeBytes(v, false, nullptr);
+}
+
+void storeDirect(value* v, const char* name)
+{
+    storeBytes(v, true, name);
 }
 
 } // namespace vantor

@@ -71,7 +71,7 @@ bool isBitValue(const value* v)
 value* bitAsByte(value* v)
 {
     value* t = loadBit(v);
-    link* spec = t->etype != nullptr ? t->etype : getSpec(t->type);
+    link* spec = specOf(t);
     if (spec != nullptr) {
         spec->noun = NOUN_CHAR;
         spec->sflags |= isunsigned;

@@ -325,7 +325,7 @@ void noteFunction(const symbol* f, bool overlaid, long begin, long end)
     if (k < 0)
         return;
     GraphFunction& g = functions[k];
-    const link* spec = f->etype != nullptr ? f->etype : getSpec(f->type);
+    const link* spec = specOf(f);
     g.defined = true;
     g.overlaid = overlaid;
     g.interrupt = spec != nullptr && (spec->sflags & isintr) != 0;

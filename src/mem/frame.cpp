@@ -25,20 +25,15 @@ namespace vantor {
 
 namespace {
 
-const link* functionSpec(const symbol* f)
-{
-    return f->etype != nullptr ? f->etype : getSpec(f->type);
-}
-
 int specFlags(const symbol* f)
 {
-    const link* spec = functionSpec(f);
+    const link* spec = specOf(f);
     return spec != nullptr ? spec->sflags : 0;
 }
 
 int bankOf(const symbol* f)
 {
-    const link* spec = functionSpec(f);
+    const link* spec = specOf(f);
     return spec != nullptr ? spec->bank : 0;
 }
 
@@ -51,11 +46,6 @@ bool isReentrant(const symbol* f)
 bool usesOverlay(const symbol* f)
 {
     return optStackAutos == 0 && !isReentrant(f);
-}
-
-link* specOfValue(value* v)
-{
-    return v->etype != nullptr ? v->etype : getSpec(v->type);
 }
 
 void setMap(link* spec, memmap* map)
@@ -106,7 +96,7 @@ void popInterruptContext(int bank)
 // vector are refused there.
 void registerInterrupt(symbol* f)
 {
-    const int number = functionSpec(f)->intno;
+    const int number = specOf(f)->intno;
     if (number < 0 || number >= kVectorCount) {
         const std::string text = std::to_string(number);
         report(Msg::AddressOutOfRange, "interrupt no", text.c_str());
@@ -184,7 +174,7 @@ void allocParams(value* list)
     int n = 1;
     for (value* p = list; p != nullptr; p = p->next, ++n) {
         symbol* s = p->sym;
-        link* pspec = specOfValue(p);
+        link* pspec = specOf(p);
         link* sspec = s != nullptr ? s->etype : nullptr;
         if (pspec != nullptr && pspec->sclass == SC_LITERAL) {
             setMap(sspec, overlayMap);

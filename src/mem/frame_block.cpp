@@ -31,7 +31,7 @@ bool declaresRegister(const symbol* decls)
 
 bool usesOverlay(const symbol* f)
 {
-    const link* spec = f != nullptr ? (f->etype != nullptr ? f->etype : getSpec(f->type)) : nullptr;
+    const link* spec = specOf(f);
     return optStackAutos == 0 && (spec == nullptr || (spec->sflags & isreent) == 0);
 }
 

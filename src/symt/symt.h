@@ -188,6 +188,10 @@ link* newCharSpec();
 // The first specifier link of the chain, or none.
 link* getSpec(link* chain);
 const link* getSpec(const link* chain);
+// The closing specifier of a symbol's type: its etype, else the end of
+// its chain; none for no symbol.
+inline link* specOf(symbol* s) { return s != nullptr ? (s->etype != nullptr ? s->etype : getSpec(s->type)) : nullptr; }
+inline const link* specOf(const symbol* s) { return specOf(const_cast<symbol*>(s)); }
 // A new chain of fresh links with the same contents; none for none.
 link* copyChain(const link* chain);
 // A fresh link with the contents of the chain's first specifier (its

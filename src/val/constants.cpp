@@ -228,7 +228,7 @@ int constValue(const value* v)
 {
     const link* spec = nullptr;
     if (v != nullptr)
-        spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+        spec = specOf(v);
     if (spec != nullptr && spec->lclass == SPECIFIER && spec->sclass == SC_LITERAL)
         return spec->v.v_int;
     report(Msg::ConstantExpected);

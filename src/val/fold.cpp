@@ -16,7 +16,7 @@ namespace {
 
 bool isUnsigned(const value* v)
 {
-    const link* spec = v != nullptr ? (v->etype != nullptr ? v->etype : getSpec(v->type)) : nullptr;
+    const link* spec = specOf(v);
     return spec != nullptr && (spec->sflags & isunsigned) != 0;
 }
 
@@ -66,31 +66,26 @@ struct Folding {
     }
 };
 
-// The specifier holding a literal's number (none for none).
-link* numberOf(value* v)
-{
-    return v == nullptr ? nullptr : v->etype != nullptr ? v->etype : getSpec(v->type);
-}
 
 } // namespace
 
 value* negConst(value* v)
 {
-    if (link* spec = numberOf(v))
+    if (link* spec = specOf(v))
         spec->v.v_int = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(spec->v.v_int));
     return v;
 }
 
 value* complConst(value* v)
 {
-    if (link* spec = numberOf(v))
+    if (link* spec = specOf(v))
         spec->v.v_int = ~spec->v.v_int;
     return v;
 }
 
 value* notConst(value* v)
 {
-    if (link* spec = numberOf(v))
+    if (link* spec = specOf(v))
         spec->v.v_int = spec->v.v_int == 0 ? 1 : 0;
     return v;
 }
@@ -140,12 +135,12 @@ value* foldSub(value* a, value* b)
 // The shifted number is a 16-bit int: a right shift of a signed one keeps
 // its sign, of an unsigned one shifts zeros into its 16 bits; a count of
 // 16 or more leaves 0 (or the sign).
-value* foldShift(value* a, value* b, int left)
+value* foldShift(value* a, value* b, Shift direction)
 {
     const bool unsignedLeft = isUnsigned(a);
     Folding f(a, b);
     const std::uint32_t count = f.uy() > 16 ? 16 : f.uy();
-    if (left != 0)
+    if (direction == Shift::Left)
         return f.done(count >= 16 ? 0 : (f.ux() << count) & 0xFFFF);
     if (unsignedLeft)
         return f.done((f.ux() & 0xFFFF) >> count);

@@ -147,6 +147,14 @@ int constValue(const value* v);
 value* negConst(value* v);
 value* complConst(value* v);
 value* notConst(value* v);
+// The closing specifier of a value's type: its etype, else the end of
+// its chain; none for no value.
+link* specOf(value* v);
+const link* specOf(const value* v);
+
+// Which way a shift moves the bits.
+enum class Shift { Right, Left };
+
 // New literals from two literals, which are released.  Division,
 // remainder and the relations are signed unless an operand is unsigned;
 // a division or remainder by 0 gives 0 with message 82 naming the
@@ -156,7 +164,7 @@ value* foldDiv(value* a, value* b);
 value* foldMod(value* a, value* b);
 value* foldAdd(value* a, value* b);
 value* foldSub(value* a, value* b);
-value* foldShift(value* a, value* b, int left);
+value* foldShift(value* a, value* b, Shift direction);
 value* foldCompare(value* a, value* b, int op);
 value* foldBitwise(value* a, value* b, int op);
 value* foldLogical(value* a, value* b, int op);

@@ -87,25 +87,37 @@ value* reverseWithType(value* v)
     return first;
 }
 
+link* specOf(value* v)
+{
+    if (v == nullptr)
+        return nullptr;
+    return v->etype != nullptr ? v->etype : getSpec(v->type);
+}
+
+const link* specOf(const value* v)
+{
+    return specOf(const_cast<value*>(v));
+}
+
 value* pointerConstant(value* v)
 {
     if (v == nullptr)
         return nullptr;
     // A function lies in code space, whether or not its symbol was placed.
     if (v->type != nullptr && v->type->lclass == DECLARATOR && v->type->dcltype == DCL_FUNCTION) {
-        link* own = v->etype != nullptr ? v->etype : getSpec(v->type);
+        link* own = specOf(v);
         if (own != nullptr)
             own->map = codeMap;
     }
     // The pointer kind follows the space the object is placed in.
-    const link* spec = v->etype != nullptr ? v->etype : getSpec(v->type);
+    const link* spec = specOf(v);
     const memmap* map = spec != nullptr ? spec->map : nullptr;
     int kind = DCL_POINTER;
     if (map != nullptr && (map->flags & codesp) != 0)
         kind = DCL_CPOINTER;
     else if (map != nullptr && (map->flags & fmap) != 0 && (map->flags & paged) == 0)
         kind = DCL_FPOINTER;
-    value* r = makePointer(v, 1);
+    value* r = makePointer(v, InRegisters::Always);
     if (r == nullptr)
         return nullptr;
     link* pointer = newLink();

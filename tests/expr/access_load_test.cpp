@@ -194,7 +194,7 @@ TEST_F(Loads, LiteralPointerGetsTheMapOfItsTarget)
         n->etype = getSpec(n->type);
         n->etype->sclass = SC_LITERAL;
         n->etype->v.v_int = 16;
-        value* r = loadOperand(n, 0);
+        value* r = loadOperand(n, InRegisters::IfNeeded);
         ASSERT_NE(r->etype, nullptr);
         EXPECT_EQ(r->etype->map, *c.map) << c.kind;
         code();
@@ -205,9 +205,9 @@ TEST_F(Loads, LiteralPointerGetsTheMapOfItsTarget)
 TEST_F(Loads, DirectPointerStaysUnlessForced)
 {
     value* p = variable("p", declarator(DCL_POINTER, spec(NOUN_CHAR)), dataMap);
-    EXPECT_EQ(loadOperand(p, 0), p);
+    EXPECT_EQ(loadOperand(p, InRegisters::IfNeeded), p);
     EXPECT_EQ(code(), Lines{});
-    value* r = loadOperand(p, 1);
+    value* r = loadOperand(p, InRegisters::Always);
     EXPECT_EQ(code(), Lines{"mov AR2,_p"});
     freeValueList(r);
 }
@@ -291,7 +291,7 @@ TEST_F(Loads, Addresses)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         restartCase();
-        value* r = makePointer(c.operand(*this), c.force);
+        value* r = makePointer(c.operand(*this), c.force != 0 ? InRegisters::Always : InRegisters::IfNeeded);
         EXPECT_EQ(code(), c.lines);
         EXPECT_EQ(r, regR2);
         EXPECT_NE(r->flags & islval, 0);
@@ -299,9 +299,9 @@ TEST_F(Loads, Addresses)
         freeValueList(r);
     }
     value* d = variable("d", spec(NOUN_CHAR), dataMap);
-    EXPECT_EQ(makePointer(d, 0), d);
+    EXPECT_EQ(makePointer(d, InRegisters::IfNeeded), d);
     value* t = loaded(spec(NOUN_INT), 2);
-    EXPECT_EQ(makePointer(t, 1), t);
+    EXPECT_EQ(makePointer(t, InRegisters::Always), t);
     EXPECT_EQ(code(), Lines{});
     freeValueList(d);
     freeValueList(t);

@@ -61,7 +61,10 @@ TEST_F(Stores, EveryDestination)
         SCOPED_TRACE(c.what);
         restartCase();
         value* v = contents(c.type(), *c.map, c.bytes);
-        storeIndirect(v, c.direct, c.direct != 0 ? "_t" : nullptr);
+        if (c.direct != 0)
+            storeDirect(v, "_t");
+        else
+            storeIndirect(v);
         EXPECT_EQ(code(), c.lines);
         EXPECT_EQ(v, regR2);   // the value stays with the caller
         freeValueList(v);
@@ -71,12 +74,12 @@ TEST_F(Stores, EveryDestination)
 TEST_F(Stores, CodeSpaceAndConstantsAreNotWritten)
 {
     value* k = contents(spec(NOUN_INT), constMap, 2);
-    storeIndirect(k, 0, nullptr);
+    storeIndirect(k);
     link* constant = spec(NOUN_CHAR);
     constant->sclass = SC_CONST;
     value* c = contents(constant, idataMap, 1);
     freeValueList(k);
-    storeIndirect(c, 0, nullptr);
+    storeIndirect(c);
     EXPECT_EQ(code(), Lines{});
     EXPECT_NE(listing().find("Attempt to write to code Space"), std::string::npos);
     EXPECT_NE(listing().find("Lvalue specifies constant object"), std::string::npos);

@@ -58,7 +58,7 @@ TEST_F(BitOpsGolden, ShiftsByConstantCounts)
         exprLabelCount = 0;
         valueWanted = 1;
         value* v = loaded(spec(c.bytes == 2 ? NOUN_INT : NOUN_CHAR, c.sflags), c.bytes);
-        value* r = genShift(v, constant(c.count), c.direction);
+        value* r = genShift(v, constant(c.count), c.direction != 0 ? Shift::Left : Shift::Right);
         EXPECT_EQ(code(), c.lines);
         EXPECT_EQ(r, regR2);
         EXPECT_EQ(valueSize(r), c.bytes);
@@ -73,7 +73,7 @@ TEST_F(BitOpsGolden, VariableCountIsTestedBeforeEveryStep)
     exprLabelCount = 0;
     value* v = loaded(spec(NOUN_INT), 2);
     value* n = variable("n", spec(NOUN_INT), dataMap);
-    value* r = genShift(v, n, 1);
+    value* r = genShift(v, n, Shift::Left);
     const Lines want = {"mov AR4,_n", "mov AR5,_n+1", "_labl_0:", "cjne R4,#0,_labl_1", "cjne R5,#0,_labl_1",
                         "sjmp _labl_2", "_labl_1:", "clr C", "mov A,AR2", "rlc A", "mov AR2,_ACC", "mov A,AR3",
                         "rlc A", "mov AR3,_ACC", "clr C", "mov A,AR4", "subb A,#1", "mov AR4,_ACC", "mov A,AR5",
@@ -155,7 +155,7 @@ TEST_F(BitOpsGolden, OperandsThatAreNotArithmetic)
         SCOPED_TRACE(c.message);
         restartCase();
         value* p = variable("p", declarator(DCL_POINTER, spec(NOUN_CHAR)), dataMap);
-        value* r = c.op == LEFT_OP ? genShift(p, constant(1), 1) : genBitwise(p, constant(1), c.op);
+        value* r = c.op == LEFT_OP ? genShift(p, constant(1), Shift::Left) : genBitwise(p, constant(1), c.op);
         EXPECT_NE(listing().find(c.message), std::string::npos);
         EXPECT_TRUE(code().empty());
         freeValueList(r);
@@ -164,11 +164,11 @@ TEST_F(BitOpsGolden, OperandsThatAreNotArithmetic)
 
 TEST_F(BitOpsGolden, TwoConstantsFold)
 {
-    value* s = genShift(negConst(constant(16)), constant(2), 0);
+    value* s = genShift(negConst(constant(16)), constant(2), Shift::Right);
     value* b = genBitwise(constant(0x1234), constant(0x0FF0), '|');
     EXPECT_TRUE(code().empty());
     EXPECT_EQ(constValue(s), -4);
-    value* u = genShift(complConst(intConstant("0u")), constant(4), 0);   // ~0u >> 4
+    value* u = genShift(complConst(intConstant("0u")), constant(4), Shift::Right);   // ~0u >> 4
     EXPECT_EQ(constValue(u) & 0xFFFF, 0x0FFF);
     freeValueList(u);
     EXPECT_EQ(constValue(b), 0x1FF4);

@@ -144,7 +144,7 @@ public:
         valueWanted = 1;
         value* result = nullptr;
         if (c.op == LEFT_OP || c.op == RIGHT_OP)
-            result = genShift(left, right, c.op == LEFT_OP ? 1 : 0);
+            result = genShift(left, right, c.op == LEFT_OP ? Shift::Left : Shift::Right);
         else
             result = genBitwise(left, right, c.op);
         const int n = resultBytes(c);

@@ -15,8 +15,6 @@ using testing_support::Messages;
 
 class Constants : public CompilerState {};
 
-const link* specOf(const value* v) { return v->etype; }
-
 TEST_F(Constants, IntegerLiterals)
 {
     const struct {
@@ -150,8 +148,8 @@ TEST_F(Constants, Folding)
 {
     using Fold = std::function<value*(value*, value*)>;
     const Fold mul = foldMul, div = foldDiv, mod = foldMod, add = foldAdd, sub = foldSub;
-    auto shl = [](value* a, value* b) { return foldShift(a, b, 1); };
-    auto shr = [](value* a, value* b) { return foldShift(a, b, 0); };
+    auto shl = [](value* a, value* b) { return foldShift(a, b, Shift::Left); };
+    auto shr = [](value* a, value* b) { return foldShift(a, b, Shift::Right); };
     auto cmp = [](int op) { return [op](value* a, value* b) { return foldCompare(a, b, op); }; };
     auto bits = [](int op) { return [op](value* a, value* b) { return foldBitwise(a, b, op); }; };
     auto logic = [](int op) { return [op](value* a, value* b) { return foldLogical(a, b, op); }; };
