@@ -40,7 +40,6 @@ Ex Builder::constant(Base t)
     Ex e;
     e.t = t;
     e.isConst = true;
-    e.nonNeg = v >= 0 && v <= 127;
     if (isChar(t)) {
         // A cast constant keeps its number and takes the char type.
         e.d = "((" + vantorType(t) + ")" + literal(Base::SI, v) + ")";
@@ -97,8 +96,7 @@ Ex Builder::expr(Base t, int depth)
     add(Feature::Mul, 1, [&] { return binary(t, depth); });
     add(Feature::DivMod, 1, [&] { return binary(t, depth); });
     add(Feature::Bitwise, 2, [&] { return binary(t, depth); });
-    if (t == Base::UC || t == Base::UI)
-        add(Feature::Shift, 2, [&] { return shift(t, depth); });
+    add(Feature::Shift, 2, [&] { return shift(t, depth); });
     add(Feature::Unary, 1, [&] { return unary(t, depth); });
     add(Feature::Compare, 2, [&] { return convert(compare(t, depth), t); });
     add(Feature::Logic, 1, [&] { return convert(logic(t, depth), t); });
@@ -117,14 +115,13 @@ Ex Builder::convert(const Ex& e, Base to)
 {
     if (e.d.empty() || e.t == to)
         return e;
-    if (!f_.has(Feature::Cast) || !safeConversion(e.t, to, e.nonNeg))
+    if (!f_.has(Feature::Cast))
         return Ex{};
     Ex r;
     r.d = "((" + vantorType(to) + ")" + e.d + ")";
     r.h = "((" + hostType(to) + ")" + e.h + ")";
     r.t = to;
     r.isConst = e.isConst;
-    r.nonNeg = e.nonNeg;
     return r;
 }
 
@@ -149,8 +146,6 @@ Ex Builder::binary(Base t, int depth)
             Base result;
             if (!binaryResult(op, l, r, result) || result != t)
                 continue;
-            if (division && r == Base::SC)
-                continue;   // a signed char divisor is never built
             pairs.push_back({l, r});
         }
     if (pairs.empty())
@@ -165,10 +160,7 @@ Ex Builder::binary(Base t, int depth)
     Ex e;
     e.t = t;
     e.d = paren(l.d + " " + op + " " + r.d);
-    if (t == Base::UI && (op == "*" || division))
-        e.h = hostCast(t, "(uint32_t)" + l.h + " " + op + " (uint32_t)" + r.h);
-    else
-        e.h = hostCast(t, l.h + " " + op + " " + r.h);
+    e.h = hostOperation(op, t, l.h, r.h);
     return e;
 }
 
@@ -192,8 +184,10 @@ Ex Builder::divisor(Base t, int depth)
             e.d = "(" + x.d + " | (unsigned char)1)";
             e.h = hostCast(t, x.h + " | (uint8_t)1");
             return e;
-        default:
-            break;
+        case Base::SC:
+            e.d = "((" + x.d + " & (signed char)31) + (signed char)1)";
+            e.h = hostCast(t, hostCast(t, x.h + " & (int8_t)31") + " + (int8_t)1");
+            return e;
         }
     }
     long v = 0;
@@ -201,7 +195,6 @@ Ex Builder::divisor(Base t, int depth)
         v = rnd_.chance(70) ? rnd_.range(1, 20) : rnd_.range(static_cast<int>(std::max(minOf(t), -300L)), static_cast<int>(std::min(maxOf(t), 3000L)));
     } while (v == 0 || v == -1);
     e.isConst = true;
-    e.nonNeg = v <= 127 && v >= 0;
     if (isChar(t)) {
         e.d = "((" + vantorType(t) + ")" + literal(Base::SI, v) + ")";
         e.h = "((" + hostType(t) + ")" + literal(Base::SI, v) + ")";
@@ -218,14 +211,12 @@ Ex Builder::shift(Base t, int depth)
     const bool left = rnd_.chance(50);
     Ex count;
     if (f_.has(Feature::Bitwise) && rnd_.chance(35)) {
+        // A count of the shifted value's type, masked below its width.
         Ex x = operand(t, depth - 1);
-        if (t == Base::UC) {
-            count.d = "(" + x.d + " & (unsigned char)7)";
-            count.h = hostCast(t, x.h + " & (uint8_t)7");
-        } else {
-            count.d = "(" + x.d + " & 15u)";
-            count.h = hostCast(t, x.h + " & 15u");
-        }
+        static const char* const maskD[] = {"(signed char)7", "(unsigned char)7", "15", "15u"};
+        static const char* const maskH[] = {"(int8_t)7", "(uint8_t)7", "15", "15u"};
+        count.d = "(" + x.d + " & " + maskD[static_cast<int>(t)] + ")";
+        count.h = hostCast(t, x.h + " & " + maskH[static_cast<int>(t)]);
     } else {
         const int c = rnd_.chance(30) ? rnd_.pick(std::vector<int>{0, 1, width / 2, width - 1}) : rnd_.range(0, width - 1);
         count.d = count.h = std::to_string(c);
@@ -236,8 +227,11 @@ Ex Builder::shift(Base t, int depth)
     e.t = t;
     const std::string op = left ? " << " : " >> ";
     e.d = paren(l.d + op + count.d);
-    if (t == Base::UI && left)
-        e.h = hostCast(t, "(uint32_t)" + l.h + op + count.h);
+    // The host shifts left in unsigned arithmetic (a signed value shifted
+    // into the sign bit is undefined there) and right in its own int,
+    // where a negative value shifts arithmetically as on the 8051.
+    if (left)
+        e.h = hostCast(t, "(uint32_t)(" + std::string(isChar(t) ? "uint8_t" : "uint16_t") + ")" + l.h + op + count.h);
     else
         e.h = hostCast(t, l.h + op + count.h);
     return e;
@@ -257,10 +251,10 @@ Ex Builder::unary(Base t, int depth)
         e.d = "(!" + x.d + ")";
         e.h = hostCast(Base::SC, "!" + x.h);
         e.t = Base::SC;
-        e.nonNeg = true;
         return convert(e, t);
     }
-    const Base from = t == Base::SI && rnd_.chance(40) ? Base::SC : t;
+    // A char operand of - or ~ is widened to int first, as in C.
+    const Base from = t == Base::SI && rnd_.chance(40) ? (rnd_.chance(50) ? Base::SC : Base::UC) : t;
     const Ex x = expr(from, depth - 1);
     e.t = t;
     e.isConst = x.isConst;
@@ -272,26 +266,27 @@ Ex Builder::unary(Base t, int depth)
 Ex Builder::compare(Base, int depth)
 {
     static const std::vector<std::string> ops = {"<", ">", "<=", ">=", "==", "!="};
-    static const std::vector<std::pair<Base, Base>> pairs = {
-        {Base::SI, Base::SI}, {Base::UI, Base::UI}, {Base::SI, Base::SC}, {Base::SC, Base::SI},
-        {Base::UI, Base::UC}, {Base::UC, Base::UI}, {Base::SC, Base::SC}, {Base::UC, Base::UC}};
+    static const std::vector<Base> types = {Base::SC, Base::UC, Base::SI, Base::UI};
     const std::string op = rnd_.pick(ops);
-    const auto [lt, rt] = rnd_.pick(pairs);
+    const Base lt = rnd_.pick(types), rt = rnd_.pick(types);
     Ex r = expr(rt, depth - 1);
     Ex l = expr(lt, depth - 1);
     if (l.isConst && r.isConst)
         l = operand(lt, depth - 1);
-    if (r.isConst && isChar(lt) && !isChar(rt)) {
-        // The dialect converts a constant right operand to the left one's
-        // type: keep it inside that type's range.
-        const long v = rnd_.range(static_cast<int>(minOf(lt)), static_cast<int>(maxOf(lt)));
-        r.d = r.h = literal(rt, v);
+    // A signed value meeting an unsigned int is compared unsigned, as in C;
+    // the dialect compares a signed value with an unsigned constant signed,
+    // so neither operand of such a pair is a constant.
+    if ((lt == Base::UI && isSigned(rt)) || (rt == Base::UI && isSigned(lt))) {
+        if (l.isConst)
+            l = operand(lt, depth - 1);
+        if (r.isConst)
+            r = operand(rt, depth - 1);
     }
     Ex e;
     e.t = Base::SC;
-    e.nonNeg = true;
     e.d = paren(l.d + " " + op + " " + r.d);
-    e.h = hostCast(Base::SC, l.h + " " + op + " " + r.h);
+    const std::string widen = lt == Base::UI || rt == Base::UI ? "(uint32_t)(uint16_t)" : "";
+    e.h = hostCast(Base::SC, widen + l.h + " " + op + " " + widen + r.h);
     return e;
 }
 
@@ -308,7 +303,6 @@ Ex Builder::logic(Base, int depth)
     const Ex r = truthy(depth - 1);
     Ex e;
     e.t = Base::SC;
-    e.nonNeg = true;
     e.d = paren(l.d + op + r.d);
     e.h = hostCast(Base::SC, l.h + op + r.h);
     return e;
@@ -321,7 +315,6 @@ Ex Builder::conditional(Base t, int depth)
     const Ex y = expr(t, depth - 1);
     Ex e;
     e.t = t;
-    e.nonNeg = x.nonNeg && y.nonNeg;
     e.d = "(" + c.d + " ? " + x.d + " : " + y.d + ")";
     e.h = hostCast(t, c.h + " ? " + x.h + " : " + y.h);
     return e;

@@ -9,14 +9,15 @@
 // dialect gives it, so 16-bit int arithmetic wraps and char plus, minus,
 // bitwise and shifts stay char on the host as well.
 //
-// The generator only builds expressions whose value is the same under the
-// dialect's rules and under C's (with a 16-bit int): operands of one
-// operator share their signedness, signed char never widens through a cast
-// or an assignment (the dialect zero-fills there), shifts take unsigned
-// operands with counts below the width, divisors are never zero (and never
-// -1), indexes stay inside their arrays, && and || have no side effects
-// (the dialect evaluates both operands), and no operator has two constant
-// operands (the dialect folds those in 32-bit unsigned arithmetic).
+// The generator only builds expressions whose value is defined and the
+// same under the dialect's rules and under C's (with a 16-bit int): shift
+// counts stay below the width, divisors are never zero (and never -1),
+// indexes stay inside their arrays, && and || have no side effects, no
+// operator has two constant operands (the dialect folds those in 32-bit
+// arithmetic without the char rules), + - & | ^ never take two chars of
+// different signedness (the dialect gives the result the first one's
+// sign), and a signed value is never compared with an unsigned constant
+// (the dialect compares those signed).
 //
 // Records: Features (what the programs may use), Shape (how big they are),
 // Line and Program (the two texts, line for line).

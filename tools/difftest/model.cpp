@@ -65,45 +65,39 @@ bool isBitwise(const std::string& op) { return op == "&" || op == "|" || op == "
 
 bool binaryResult(const std::string& op, Base l, Base r, Base& result)
 {
-    if (isSigned(l) != isSigned(r))
+    if (!isArith(op) && !isBitwise(op))
         return false;
-    const bool sign = isSigned(l);
     if (isChar(l) && isChar(r)) {
-        // Two chars: + - & | ^ stay char; * gives an unsigned product and /
-        // % divide unsigned, so only unsigned chars agree with C there (and
-        // the product only fits after a widening, so it is not made).
-        if (op == "*")
-            return false;
-        if ((op == "/" || op == "%") && sign)
-            return false;
-        if (isArith(op) || isBitwise(op)) {
-            result = l;
+        // A product of two chars is an int.  Two unsigned chars divide as
+        // chars (div AB); a signed char is divided as an int, as in C.
+        if (op == "*") {
+            result = Base::SI;
             return true;
         }
-        return false;
-    }
-    if (isArith(op)) {
-        // The char operand is promoted with its own signedness.
-        result = withSign(Base::SI, sign);
-        return true;
-    }
-    if (isBitwise(op)) {
-        // A char first operand is not promoted (the result would be a char).
-        if (isChar(l))
+        if (op == "/" || op == "%") {
+            result = l == Base::UC && r == Base::UC ? Base::UC : Base::SI;
+            return true;
+        }
+        // + - & | ^ stay char.  The sign the dialect gives a mixed pair is
+        // its own (the first operand's), not C's, so such pairs are not made.
+        if (isSigned(l) != isSigned(r))
             return false;
         result = l;
         return true;
     }
-    return false;
+    // A char meeting an int is widened with its own signedness, and the
+    // pair follows C's usual conversions with a 16-bit int.
+    result = l == Base::UI || r == Base::UI ? Base::UI : Base::SI;
+    return true;
 }
 
-bool safeConversion(Base from, Base to, bool nonNegative)
+std::string hostOperation(const std::string& op, Base result, const std::string& l, const std::string& r)
 {
-    if (from == to || isChar(from) == isChar(to))
-        return true;
-    if (isChar(to))
-        return true;   // narrowing keeps the low byte on both sides
-    return from == Base::UC || nonNegative;
+    // Every other operation is taken in the host's int, which holds any
+    // product or quotient of 16-bit values; the conversion to the result
+    // type wraps it as the 8051 does.
+    const std::string widen = result == Base::UI ? "(uint32_t)(uint16_t)" : "";
+    return "((" + hostType(result) + ")(" + widen + l + " " + op + " " + widen + r + "))";
 }
 
 std::uint64_t Random::next()

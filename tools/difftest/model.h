@@ -22,16 +22,17 @@ std::string hostType(Base t);              // "int8_t", "uint16_t", ...
 long minOf(Base t);
 long maxOf(Base t);
 
-// The dialect's result type of a binary operator on operands of types l and
-// r, when its value agrees with C's (16-bit int, char arithmetic kept in
-// char) whatever order the operands' registers are reused in; false when
-// the pair is not generated.  `op` is the operator text.
+// The dialect's result type of a binary operator (+ - * / % & | ^) on
+// operands of types l and r: C's with a 16-bit int, except that + - & | ^
+// of two chars and / % of two unsigned chars stay char.  False when the
+// pair is not generated.  `op` is the operator text.
 bool binaryResult(const std::string& op, Base l, Base r, Base& result);
 
-// A conversion from `from` to `to` gives the same value on both sides: the
-// same size, a narrowing, or an unsigned char widened (a signed char is
-// widened only when its value is known not to be negative).
-bool safeConversion(Base from, Base to, bool nonNegative);
+// The host's text of `l op r` (a binary operator of binaryResult) whose
+// result has the type `result`: operands of an unsigned int operation are
+// taken to 16 bits and then to uint32_t, so that the host neither overflows
+// nor divides a sign-extended value; the result is converted to its type.
+std::string hostOperation(const std::string& op, Base result, const std::string& l, const std::string& r);
 
 // One generated expression in both texts.
 struct Ex {
@@ -39,7 +40,6 @@ struct Ex {
     std::string h;           // the host's text
     Base t = Base::SI;
     bool isConst = false;    // a literal (the dialect folds it)
-    bool nonNeg = false;     // its value is known to lie in 0..127
 };
 
 class Random {

@@ -199,14 +199,12 @@ void Builder::assignment(int depth)
     Place p;
     if (!place(rnd_.pick(types), true, depth, p) && !place(Base::SI, true, depth, p))
         return;
-    // The value may be of another type when the assignment's conversion is
-    // the same on both sides.
+    // The value may be of another type: the assignment converts it as C
+    // does (a signed char is sign-extended).
     Base from = p.t;
     if (f_.has(Feature::Cast) && rnd_.chance(30))
         from = rnd_.pick(types);
-    Ex e = expr(from, shape_.depth);
-    if (!safeConversion(e.t, p.t, e.nonNeg))
-        e = expr(p.t, shape_.depth);
+    const Ex e = expr(from, shape_.depth);
     emit(indent() + p.d + " = " + e.d + ";", indent() + p.h + " = " + e.h + ";");
 }
 
@@ -225,7 +223,7 @@ void Builder::compound(int depth)
         ops.insert(ops.end(), {"/", "%"});
     if (f_.has(Feature::Bitwise))
         ops.insert(ops.end(), {"&", "|", "^"});
-    if (f_.has(Feature::Shift) && !isSigned(p.t))
+    if (f_.has(Feature::Shift))
         ops.insert(ops.end(), {"<<", ">>"});
     if (ops.empty())
         return assignment(depth);
@@ -235,21 +233,26 @@ void Builder::compound(int depth)
         const int c = rnd_.range(0, isChar(p.t) ? 7 : 15);
         rhsD = rhsH = std::to_string(c);
         if (op == "<<") {
+            const std::string bits = isChar(p.t) ? "(uint8_t)" : "(uint16_t)";
             emit(indent() + p.d + " <<= " + rhsD + ";",
-                 indent() + p.h + " = " + hostCast(p.t, "(uint32_t)" + p.h + " << " + rhsH) + ";");
+                 indent() + p.h + " = " + hostCast(p.t, "(uint32_t)" + bits + p.h + " << " + rhsH) + ";");
             return;
         }
     } else if (op == "/" || op == "%") {
-        // The quotient's operands share their signedness.
+        // x op= y divides as x op y does, then converts to x's type.
         std::vector<Base> rs;
         for (Base r : types) {
             Base result;
-            if (r != Base::SC && binaryResult(op, p.t, r, result))
+            if (binaryResult(op, p.t, r, result))
                 rs.push_back(r);
         }
-        const Ex r = divisor(rnd_.pick(rs), shape_.depth - 1);
-        rhsD = r.d;
-        rhsH = r.h;
+        const Base rt = rnd_.pick(rs);
+        Base result = p.t;
+        binaryResult(op, p.t, rt, result);
+        const Ex r = divisor(rt, shape_.depth - 1);
+        emit(indent() + p.d + " " + op + "= " + r.d + ";",
+             indent() + p.h + " = " + hostCast(p.t, hostOperation(op, result, p.h, r.h)) + ";");
+        return;
     } else {
         // + - * & | ^: the stored low bytes do not depend on how the
         // operands are widened.
@@ -414,8 +417,7 @@ void Builder::callStatement()
     const bool pure = current_ != nullptr && current_->pure;
     for (const std::vector<Obj>* scope : {&globals_, &locals_})
         for (const Obj& o : *scope)
-            if (o.kind == ObjKind::Scalar && !o.counter && o.name != "ck" && !(pure && o.global) &&
-                safeConversion(g->result, o.t, false))
+            if (o.kind == ObjKind::Scalar && !o.counter && o.name != "ck" && !(pure && o.global))
                 targets.push_back(&o);
     if (!targets.empty() && rnd_.chance(80)) {
         const Obj* o = rnd_.pick(targets);

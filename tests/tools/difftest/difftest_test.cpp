@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gen.h"
+#include "model.h"
 #include "runner.h"
 
 namespace {
@@ -115,6 +116,70 @@ TEST(DifftestHost, AnOutOfRangeIndexIsRefused)
     EXPECT_NE(o.detail.find("out of bounds"), std::string::npos) << o.detail;
 }
 
+// The places where the generator now relies on the dialect following C
+// with a 16-bit int: one program checks each in the host's model (built by
+// hostOperation) and through vantor, against the value C gives.
+TEST(DifftestHost, MixedOperandsFollowSixteenBitC)
+{
+    using difftest::Base;
+    struct Case {
+        const char* op;
+        Base result;
+        const char* l;
+        const char* r;
+        long expected;   // C's value in the result type
+    };
+    const Case cases[] = {
+        {"/", Base::UI, "sc", "ui", 9361},     // -3 becomes 65533
+        {"%", Base::UI, "sc", "ui", 6},
+        {"%", Base::UI, "uw", "sc", 40000},    // divided by 65533
+        {"*", Base::SI, "uc", "uc", -25536},   // 40000 wraps
+        {"*", Base::SI, "sc", "uc", -600},
+        {"/", Base::SI, "sc", "sd", -1},       // truncated towards zero
+        {"%", Base::SI, "sc", "sd", -1},
+        {"/", Base::SI, "uc", "sc", -66},
+        {"-", Base::UI, "si", "ui", 65522},
+        {"^", Base::SI, "sc", "si", 4},        // -3 ^ -7
+        {"|", Base::UI, "uc", "ui", 207},
+    };
+    Program p;
+    auto line = [&](const std::string& d, const std::string& h) {
+        difftest::Line l;
+        l.vantor = d;
+        l.host = h;
+        p.lines.push_back(l);
+    };
+    line("signed char sc, sd; unsigned char uc; int si; unsigned int ui, uw;",
+         "int8_t sc, sd; uint8_t uc; int16_t si; uint16_t ui, uw;");
+    line("int main()", "static int16_t vt_main(void)");
+    line("{", "{");
+    line("sc = -3; sd = 2; uc = 200; si = -7; ui = 7; uw = 40000u;", "sc = -3; sd = 2; uc = 200; si = -7; ui = 7; uw = 40000u;");
+    int code = 0;
+    for (const Case& c : cases) {
+        ++code;
+        const std::string type = difftest::vantorType(c.result);
+        const std::string want = c.result == Base::UI ? std::to_string(c.expected) + "u" : "(" + std::to_string(c.expected) + ")";
+        line("if ((" + type + ")(" + c.l + " " + c.op + " " + c.r + ") != (" + type + ")" + want + ") return " + std::to_string(code) + ";",
+             "if (" + difftest::hostOperation(c.op, c.result, c.l, c.r) + " != (" + difftest::hostType(c.result) + ")" + want +
+                 ") return " + std::to_string(code) + ";");
+    }
+    // A signed char is sign-extended by a cast and by an assignment.
+    line("si = sc; ui = (unsigned int)sc; if (si != -3 || ui != 65533u) return 99;",
+         "si = sc; ui = (uint16_t)sc; if (si != -3 || ui != 65533u) return 99;");
+    line("return 0;", "return 0;");
+    line("}", "}");
+    const std::string cc = vantortest::findOnPath("gcc");
+    ASSERT_FALSE(cc.empty()) << "no gcc on PATH";
+    const difftest::Outcome host = difftest::runHost(p, cc);
+    ASSERT_EQ(host.verdict, Verdict::Same) << host.detail;
+    EXPECT_EQ(host.expected, 0) << "the host's model failed check " << host.expected << ":\n" << p.hostText();
+    const vantortest::Toolchain tools = vantortest::defaultToolchain();
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"-mL", "-b"}}) {
+        const difftest::Outcome o = difftest::runTarget(p, tools, options, 0);
+        EXPECT_EQ(o.verdict, Verdict::Same) << "vantor failed check " << o.actual << "\n" << o.detail << p.vantorText();
+    }
+}
+
 // The reducer takes out statements, then the functions and globals nothing
 // names any more, and keeps what the failure needs.
 TEST(DifftestReducer, KeepsOnlyWhatTheFailureNeeds)
@@ -144,7 +209,8 @@ TEST(DifftestReducer, KeepsOnlyWhatTheFailureNeeds)
 
 // The slice CI runs: fixed seeds, in the small and the large model, with
 // and without the optimiser, each with a set of constructs the compiler
-// gets right for them today.  Each must give the host's value.  A seed
+// gets right for them today.  Each must give the host's value.  Each row is
+// a test of its own, so that ctest can run the rows side by side.  A seed
 // that fails here is reproduced with
 //   vantor-difftest --seed N --features LIST --config "OPTIONS" --reduce
 struct SliceRow {
@@ -153,33 +219,44 @@ struct SliceRow {
 };
 
 const SliceRow kSlice[] = {
-    {"all", {7, 72, 85}},
+    {"all",
+     {100002, 100003, 100005, 100007, 100008, 100009, 100010, 100011, 100015, 100016, 100017, 100021,
+      100024, 100025, 100028, 100030, 100031, 100033, 100035, 100037, 100038, 100039, 100041, 100042}},
+    {"all",
+     {100043, 100044, 100045, 100046, 100047, 100048, 100049, 100051, 100052, 100053, 100054, 100056,
+      100057, 100058, 100059, 100061, 100062, 100063, 100064, 100065, 100067, 100068, 100072, 100073}},
+    {"all",
+     {100075, 100076, 100077, 100079, 100082, 100083, 100084, 100085, 100088, 100090, 100092, 100093,
+      100096, 100097, 100099, 100100, 100101, 100102, 100103, 100104, 100105, 100107, 100108, 100109}},
     {"all,-mul,-divmod,-bitwise,-shift",
-     {2, 4, 5, 8, 9, 10, 11, 12, 14, 18, 20, 22, 23, 24, 27, 29, 31, 32, 33, 36, 37, 38, 40, 41, 42, 43, 44, 45,
-      47, 48, 50, 54, 55, 56, 59, 60, 63, 65, 67, 68}},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26}},
 };
 
-TEST(DifftestSlice, FixedSeedsGiveTheHostsValue)
+class DifftestSlice : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(DifftestSlice, FixedSeedsGiveTheHostsValue)
 {
+    const SliceRow& row = kSlice[GetParam()];
     const std::string cc = vantortest::findOnPath("gcc");
     ASSERT_FALSE(cc.empty()) << "no gcc on PATH";
     const vantortest::Toolchain tools = vantortest::defaultToolchain();
     const std::vector<std::vector<std::string>> configs = {{}, {"-b"}, {"-mL"}, {"-mL", "-b"}};
-    for (const SliceRow& row : kSlice)
-        for (std::uint64_t seed : row.seeds) {
-            const Program p = difftest::generate(seed, parsed(row.features));
-            const difftest::Outcome host = difftest::runHost(p, cc);
-            ASSERT_EQ(host.verdict, Verdict::Same) << "seed " << seed << ":\n" << host.detail;
-            for (const auto& options : configs) {
-                const difftest::Outcome o = difftest::runTarget(p, tools, options, host.expected);
-                std::string shown;
-                for (const std::string& w : options)
-                    shown += (shown.empty() ? "" : " ") + w;
-                EXPECT_EQ(o.verdict, Verdict::Same)
-                    << "seed " << seed << " features " << row.features << " options '" << shown
-                    << "': " << difftest::verdictName(o.verdict) << "\n" << o.detail.substr(0, 3000);
-            }
+    for (std::uint64_t seed : row.seeds) {
+        const Program p = difftest::generate(seed, parsed(row.features));
+        const difftest::Outcome host = difftest::runHost(p, cc);
+        ASSERT_EQ(host.verdict, Verdict::Same) << "seed " << seed << ":\n" << host.detail;
+        for (const auto& options : configs) {
+            const difftest::Outcome o = difftest::runTarget(p, tools, options, host.expected);
+            std::string shown;
+            for (const std::string& w : options)
+                shown += (shown.empty() ? "" : " ") + w;
+            EXPECT_EQ(o.verdict, Verdict::Same)
+                << "seed " << seed << " features " << row.features << " options '" << shown
+                << "': " << difftest::verdictName(o.verdict) << "\n" << o.detail.substr(0, 3000);
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DifftestSlice, ::testing::Range<std::size_t>(0, std::size(kSlice)));
 
 } // namespace

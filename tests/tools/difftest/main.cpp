@@ -4,13 +4,16 @@
 //
 //   vantor-difftest [--seeds A-B | --seed N] [--features LIST]
 //                   [--config OPTS]... [--jobs N] [--keep DIR] [--reduce]
-//                   [--print] [--host] [--cc PATH]
+//                   [--print] [--host] [--cc PATH] [--time-limit S]
 //
 // --config takes the vantor options of one configuration, separated by
 // blanks ("-mL -b"); the default is the four of the small and large model
 // with and without the optimiser.  --print writes the programs instead of
-// running them (--host: the host's text).  The exit status is 1 when a
-// program differed or failed.
+// running them (--host: the host's text); --host alone runs only the host
+// side (the sanitizers' check of the generator).  --time-limit is the
+// compiler's time per program before it counts as hung (default 20 s).  The
+// summary counts the verdicts of all runs and of each configuration.  The
+// exit status is 1 when a program differed or failed.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +44,7 @@ struct Settings {
     bool print = false;
     bool host = false;
     std::string cc;
+    int compileSeconds = difftest::kCompileSeconds;
 };
 
 std::vector<std::string> words(const std::string& text)
@@ -64,7 +68,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: vantor-difftest [--seeds A-B | --seed N] [--features LIST] [--config OPTS]...\n"
-                 "                       [--jobs N] [--keep DIR] [--reduce] [--print [--host]] [--cc PATH]\n");
+                 "                       [--jobs N] [--keep DIR] [--reduce] [--print [--host]] [--cc PATH]\n"
+                 "                       [--time-limit S]\n");
     return 2;
 }
 
@@ -102,6 +107,8 @@ bool parse(int argc, char** argv, Settings& s)
             s.host = true;
         } else if (a == "--cc") {
             s.cc = value();
+        } else if (a == "--time-limit") {
+            s.compileSeconds = std::max(1, std::atoi(value().c_str()));
         } else {
             return false;
         }
@@ -145,12 +152,13 @@ int main(int argc, char** argv)
     std::mutex lock;
     std::atomic<std::uint64_t> nextSeed{s.first};
     std::vector<unsigned long> counts(9, 0);
+    std::vector<std::vector<unsigned long>> perConfig(s.configs.size(), std::vector<unsigned long>(9, 0));
     unsigned long programs = 0, runs = 0, problems = 0;
     auto report = [&](const Program& p, const std::vector<std::string>& options, const Outcome& o) {
         Program shown = p;
         if (s.reduce && (o.verdict == Verdict::Differs || o.verdict == Verdict::CompileError || o.verdict == Verdict::CompileHang ||
                          o.verdict == Verdict::RunError || o.verdict == Verdict::AssembleError))
-            shown = difftest::reduceFailure(p, tools, cc, options, o.verdict);
+            shown = difftest::reduceFailure(p, tools, cc, options, o.verdict, s.compileSeconds);
         std::lock_guard<std::mutex> hold(lock);
         std::printf("seed %llu options %s: %s", static_cast<unsigned long long>(p.seed), joined(options).c_str(),
                     difftest::verdictName(o.verdict));
@@ -195,12 +203,14 @@ int main(int argc, char** argv)
             }
             if (s.host)
                 continue;
-            for (const auto& options : s.configs) {
-                const Outcome o = difftest::runTarget(p, tools, options, host.expected);
+            for (std::size_t c = 0; c < s.configs.size(); ++c) {
+                const auto& options = s.configs[c];
+                const Outcome o = difftest::runTarget(p, tools, options, host.expected, s.compileSeconds);
                 {
                     std::lock_guard<std::mutex> hold(lock);
                     ++runs;
                     ++counts[static_cast<std::size_t>(o.verdict)];
+                    ++perConfig[c][static_cast<std::size_t>(o.verdict)];
                     if (o.verdict != Verdict::Same)
                         ++problems;
                 }
@@ -218,5 +228,13 @@ int main(int argc, char** argv)
     for (int v = 0; v < 8; ++v)
         std::printf(" %s %lu", difftest::verdictName(static_cast<Verdict>(v)), counts[static_cast<std::size_t>(v)]);
     std::printf("\n");
+    if (!s.host)
+        for (std::size_t c = 0; c < s.configs.size(); ++c) {
+            std::printf("  options %s:", joined(s.configs[c]).c_str());
+            for (int v = 0; v < 8; ++v)
+                if (perConfig[c][static_cast<std::size_t>(v)] != 0)
+                    std::printf(" %s %lu", difftest::verdictName(static_cast<Verdict>(v)), perConfig[c][static_cast<std::size_t>(v)]);
+            std::printf("\n");
+        }
     return problems == 0 ? 0 : 1;
 }

@@ -10,7 +10,6 @@
 namespace difftest {
 
 using vantortest::CProgram;
-constexpr int kCompileSeconds = 20;
 using vantortest::CRun;
 using vantortest::RunResult;
 using vantortest::ScratchDir;
@@ -55,7 +54,7 @@ Outcome runHost(const Program& program, const std::string& cc)
 }
 
 Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
-                  const std::vector<std::string>& options, int expected)
+                  const std::vector<std::string>& options, int expected, int compileSeconds)
 {
     Outcome out;
     out.expected = expected;
@@ -63,7 +62,7 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
     // is reported instead of stopping the whole run.
     ScratchDir dir;
     dir.write("prog.c", program.vantorText());
-    std::vector<std::string> argv = {"timeout", "-s", "KILL", std::to_string(kCompileSeconds), tools.binDir + "/vantor"};
+    std::vector<std::string> argv = {"timeout", "-s", "KILL", std::to_string(compileSeconds), tools.binDir + "/vantor"};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back("prog.c");
     argv[0] = vantortest::findOnPath("timeout");
@@ -73,9 +72,9 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
     const std::string messages = compiled.out + compiled.err;
     // timeout passes on the signal that ended the compiler: the time taken
     // tells its own kill from a crash.
-    if ((compiled.status == 137 || compiled.status == -1) && took >= kCompileSeconds) {
+    if ((compiled.status == 137 || compiled.status == -1) && took >= compileSeconds) {
         out.verdict = Verdict::CompileHang;
-        out.detail = "vantor did not finish within " + std::to_string(kCompileSeconds) + " s\n" + messages;
+        out.detail = "vantor did not finish within " + std::to_string(compileSeconds) + " s\n" + messages;
         return out;
     }
     if (messages.find("is not built yet") != std::string::npos) {
@@ -143,13 +142,13 @@ bool mentions(const Program& p, const std::string& name, std::size_t first, std:
 } // namespace
 
 Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
-                      const std::vector<std::string>& options, Verdict verdict)
+                      const std::vector<std::string>& options, Verdict verdict, int compileSeconds)
 {
     return reduce(program, [&](const Program& q) {
         const Outcome host = runHost(q, cc);
         if (host.verdict != Verdict::Same)
             return false;
-        const Outcome target = runTarget(q, tools, options, host.expected);
+        const Outcome target = runTarget(q, tools, options, host.expected, compileSeconds);
         return target.verdict == verdict;
     });
 }

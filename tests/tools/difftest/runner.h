@@ -41,9 +41,12 @@ struct Outcome {
 // The host's value of main (int16_t).  `cc` is the host compiler's path.
 Outcome runHost(const Program& program, const std::string& cc);
 
+// The time the compiler may take on one program before it counts as hung.
+constexpr int kCompileSeconds = 20;
+
 // main's value under vantor with `options`, compared with `expected`.
 Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
-                  const std::vector<std::string>& options, int expected);
+                  const std::vector<std::string>& options, int expected, int compileSeconds = kCompileSeconds);
 
 // The smallest program found by taking out units of lines (statements,
 // then functions and globals that nothing names any more) while
@@ -54,6 +57,6 @@ Program reduce(const Program& program, const std::function<bool(const Program&)>
 // with `options` still gives `verdict` (for Differs: any value other than
 // the host's).
 Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
-                      const std::vector<std::string>& options, Verdict verdict);
+                      const std::vector<std::string>& options, Verdict verdict, int compileSeconds = kCompileSeconds);
 
 } // namespace difftest
