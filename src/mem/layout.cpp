@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kXstackSize = 256;          // one page, from the external stack start
 constexpr int kBankSize = 8;
+constexpr long kBitBytesStart = 0x20;
 
 constexpr std::string_view kStaticLibrary = "libs.a51";
 constexpr std::string_view kExternalLibrary = "libx.a51";
@@ -96,6 +97,44 @@ void writeStaticInit(std::FILE* out)
 
 long xdataReserved = 0;   // measured by writeLayout for writeStartup
 
+// One past the highest byte of internal RAM that the layout fills, measured
+// by writeLayout: the stack starts above it.
+long iramEnd = 0;
+
+void raiseTo(long& end, long candidate)
+{
+    if (candidate > end)
+        end = candidate;
+}
+
+// The small model's overlay cells continue the direct data segment; they
+// go through a file of their own first, so that the location counter can
+// be followed through them before they are copied out.
+long writeMeasuredOverlay(std::FILE* out, long location, long& top)
+{
+    std::FILE* text = std::tmpfile();
+    if (text == nullptr) {
+        report(Msg::TempFileFailed);
+        stopCompilation(1, false);
+    }
+    writeOverlay(text);
+    location = followSegment(text, location, top);
+    copyMap(out, text);
+    std::fclose(text);
+    return location;
+}
+
+// The initial stack pointer when no option gives one: the last byte of the
+// highest register bank in use, or the last byte of any variable above it,
+// so that the stack grows into free RAM only.  Indirect data counts too:
+// on an 8052 the stack may grow through 080H and up, where it lies.
+int defaultStackPointer()
+{
+    long end = kBankSize * (highestBank + 1L);
+    raiseTo(end, iramEnd);
+    return static_cast<int>(end > 0x100 ? 0xFF : end - 1);
+}
+
 } // namespace
 
 void writeStartup(std::FILE* out)
@@ -122,7 +161,7 @@ void writeStartup(std::FILE* out)
     if (vectorTable[0] != nullptr)
         std::fprintf(out, "\n\n\tLCALL\t_%s\n\n\n", vectorTable[0]->name);
     if (optStackPointer < 0)
-        optStackPointer = kBankSize * highestBank + 7;
+        optStackPointer = defaultStackPointer();
     std::fprintf(out, "\tMOV\t_SP,#0%02XH\n", static_cast<unsigned>(optStackPointer));
     if (optExternalStack)
         put(out, "\tMOV\t_SPX,#0\n");
@@ -144,30 +183,46 @@ void writeLayout()
     const bool external = optExternalStack != 0;
 
     put(out, ";\n; Directly addressable Data Space\n;\n");
+    const long dataStart = optDataStart < 0 ? kDefaultDataStart : optDataStart;
     if (compileOnly)
         put(out, "\tDSEG\n");
     else
-        std::fprintf(out, "\tDSEG\tAT\t0%02XH\n",
-                     static_cast<unsigned>(optDataStart < 0 ? kDefaultDataStart : optDataStart));
-    if (external && !compileOnly)
+        std::fprintf(out, "\tDSEG\tAT\t0%02XH\n", static_cast<unsigned>(dataStart));
+    long dataTop = 0;
+    long dataLocation = dataStart;
+    if (external && !compileOnly) {
         put(out, "_SPX:\tDS\t2\n");
+        dataLocation += 2;
+        dataTop = dataLocation;
+    }
     copyMap(out, dataMap->oFile);
+    dataLocation = followSegment(dataMap->oFile, dataLocation, dataTop);
 
     put(out, ";\n; Indirectly addressable data space\n;\n");
+    const long idataStart = optIdataStart < 0 ? kDefaultIdataStart : optIdataStart;
     if (compileOnly)
         put(out, "\tISEG\n");
     else
-        std::fprintf(out, "\tISEG\tAT\t0%02XH\n",
-                     static_cast<unsigned>(optIdataStart < 0 ? kDefaultIdataStart : optIdataStart));
+        std::fprintf(out, "\tISEG\tAT\t0%02XH\n", static_cast<unsigned>(idataStart));
     copyMap(out, idataMap->oFile);
+    long idataTop = 0;
+    followSegment(idataMap->oFile, idataStart, idataTop);
 
     if ((overlayMap->flags & fmap) == 0) {
         put(out, ";\n; Automatic variables in Direct data Space\n;\n\tDSEG\n");
-        writeOverlay(out);
+        writeMeasuredOverlay(out, dataLocation, dataTop);
     }
 
     put(out, ";\n; Bitaddressable data space\n;\n\tBSEG\n");
     copyMap(out, bitMap->oFile);
+    long bitTop = 0;
+    followSegment(bitMap->oFile, 0, bitTop);
+    // Bits 00H to 7FH are those of the bytes 20H to 2FH.
+    iramEnd = 0;
+    if (bitTop > 0)
+        raiseTo(iramEnd, kBitBytesStart + (bitTop + 7) / 8);
+    raiseTo(iramEnd, dataTop);
+    raiseTo(iramEnd, idataTop);
     copyMap(out, sbitMap->oFile);
 
     put(out, ";\n; Special Function Registers\n;\n\tDSEG\n");

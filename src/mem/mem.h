@@ -93,6 +93,13 @@ void resetAllocation();
 // Copies the whole text of a map's file (from its start) into `out`.
 void copyMap(std::FILE* out, std::FILE* file);
 
+// Follows a segment's location counter through a map's text (from its
+// start), beginning at `location`: DS and DBIT lines reserve, a
+// "NAME\tEQU\t$" line names the location, ORG goes to a number or to a
+// named location.  `top` rises to the end of the highest reservation (one
+// past its last unit).  Returns the location at the end of the text.
+long followSegment(std::FILE* file, long location, long& top);
+
 // Writes the whole assembly file from the maps' texts.
 void writeLayout();
 

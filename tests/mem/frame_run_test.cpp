@@ -74,7 +74,10 @@ TEST(FrameRun, FunctionsThatOnlyDeclareLocals)
             // _SPX is the first two bytes of the direct data segment (030H).
             const CRun r = run(p.source, c.options, {{Space::Iram, 0x30, 0x31}}, p.assembler);
             ASSERT_TRUE(vantortest::succeeded(r));
-            EXPECT_EQ(r.sim.sp, 0x0F);   // bank 1 is the highest bank: 8 + 7
+            // Bank 1 is the highest bank (8 + 7); the overlay cells and _SPX
+            // lie above it and push the stack higher.
+            EXPECT_EQ(r.sim.sp, vantortest::startupStackPointer(r.assembly));
+            EXPECT_GE(r.sim.sp, 0x0F);
             if (c.externalStack) {
                 EXPECT_TRUE(vantortest::memoryIs(r, 0, {0, 0}));
             }

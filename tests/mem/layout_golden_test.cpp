@@ -84,7 +84,9 @@ TEST_F(GoldenLayout, DefaultsWithOnlyDeclarations)
                   kNoVectors +
                   "_Start:\n" + kClearIram +
                   "\tMOV\tDPTR,#00000H\n\tMOV\tR0,#028H\n\tMOV\tR1,#001H\n" + kClearXramLoop +
-                  "\tMOV\t_SP,#007H\n"
+                  // Above the last byte of buf (080H + 10 - 1): the stack
+                  // grows into free RAM only.
+                  "\tMOV\t_SP,#089H\n"
                   "\tSJMP\t_Start\n"
                   "\n\n"
                   "\t$INCLUDE(libs.a51)\n"
@@ -126,7 +128,9 @@ TEST_F(GoldenLayout, LargeModel)
                   kNoVectors +
                   "_Start:\n" + kClearIram +
                   "\tMOV\tDPTR,#00100H\n\tMOV\tR0,#028H\n\tMOV\tR1,#001H\n" + kClearXramLoop +
-                  "\tMOV\t_SP,#007H\n"
+                  // _SPX and counter take 030H to 033H; the automatics are
+                  // in external data.
+                  "\tMOV\t_SP,#033H\n"
                   "\tMOV\t_SPX,#0\n"
                   "\tLCALL\t_main\n\n"
                   "\tSJMP\t_Start\n"
@@ -193,7 +197,7 @@ const OptionCase kOptionCases[] = {
     {"-x -r4096: the stack takes the first page",
      [] { optExternalStack = 1; optXramStart = optXstackStart = 4096; optXstackPage = 16; },
      {"\tDSEG\tAT\t030H\n_SPX:\tDS\t2\n", ";\n; External Stack\n;\n\tXSEG\tAT\t01000H\n\tDS\t0\n",
-      ";\n; Data space in external storage (RAM)\n;\n\tXSEG\tAT\t01100H\n", "\tMOV\t_SP,#007H\n\tMOV\t_SPX,#0\n",
+      ";\n; Data space in external storage (RAM)\n;\n\tXSEG\tAT\t01100H\n", "\tMOV\t_SP,#031H\n\tMOV\t_SPX,#0\n",
       "\t$INCLUDE(libx.a51)\n\tEND\n"},
      {"libs.a51", "AutoMatic"}},
     {"-x -r4096 -X8192: separate places",
@@ -203,6 +207,46 @@ const OptionCase kOptionCases[] = {
     {"-p100", [] { optStackPointer = 100; }, {"\tMOV\t_SP,#064H\n"}, {}},
     {"a function using register bank 2", [] { highestBank = 2; }, {"\tMOV\t_SP,#017H\n"}, {}},
     {"-p48 wins over register bank 3", [] { highestBank = 3; optStackPointer = 48; }, {"\tMOV\t_SP,#030H\n"}, {}},
+    // Without -p the stack starts above the last byte the variables take.
+    {"-p32 wins over direct data", [] {
+         LayoutTest::add(dataMap, "_a:\tDS\t0016\n");
+         optStackPointer = 32;
+     },
+     {"\tMOV\t_SP,#020H\n"}, {}},
+    {"bits only: the stack starts above their bytes", [] { LayoutTest::add(bitMap, "_f:\tDBIT\t0009\n"); },
+     {"\tMOV\t_SP,#021H\n"}, {}},
+    {"direct data above register bank 3", [] {
+         highestBank = 3;
+         LayoutTest::add(dataMap, "_a:\tDS\t0001\n");
+     },
+     {"\tMOV\t_SP,#030H\n"}, {}},
+    {"direct data and the overlay cells after it", [] {
+         LayoutTest::add(dataMap, "_a:\tDS\t0003\n");
+         LayoutTest::add(overlayMap, "_f_1_x:\tDS\t0002\n");
+         LayoutTest::add(bitMap, "_f:\tDBIT\t0001\n");
+     },
+     {"\tMOV\t_SP,#034H\n"}, {}},
+    {"an object placed with at, above the others", [] {
+         LayoutTest::add(dataMap, "_a:\tDS\t0002\n?SORG?0\tEQU\t$\n\tORG\t00060H\n_port:\tDS\t0004\n"
+                                  "\tORG\t?SORG?0\n_b:\tDS\t0001\n");
+     },
+     {"\tMOV\t_SP,#063H\n"}, {}},
+    {"-d64 moves the direct data and the stack", [] {
+         optDataStart = 64;
+         LayoutTest::add(dataMap, "_a:\tDS\t0002\n");
+     },
+     {"\tMOV\t_SP,#041H\n"}, {}},
+    {"-i160: the stack starts above indirect data", [] {
+         optIdataStart = 160;
+         LayoutTest::add(dataMap, "_a:\tDS\t0002\n");
+         LayoutTest::add(idataMap, "_buf:\tDS\t0004\n");
+     },
+     {"\tMOV\t_SP,#0A3H\n"}, {}},
+    {"large model: the automatics in external data leave the stack alone", [] {
+         LayoutTest::largeModel();
+         LayoutTest::add(overlayMap, "_f_1_x:\tDS\t0040\n");
+     },
+     {"\tMOV\t_SP,#031H\n"}, {}},
     {"-la.a51 -lb.a51", [] { libraryList = {"a.a51", "b.a51"}; },
      {"\n\n\t$INCLUDE(a.a51)\n\t$INCLUDE(b.a51)\n\t$INCLUDE(libs.a51)\n\tEND\n"}, {}},
     {"# pragma include lines", [] {

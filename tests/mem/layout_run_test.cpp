@@ -67,7 +67,7 @@ TEST_F(LayoutRun, DeclarationsStartUpClearsRam)
     EXPECT_TRUE(vantortest::memoryIs(r, 1, std::vector<std::uint8_t>(40, 0)));
     EXPECT_FALSE(allZero(r.sim.dumps.at(2))) << "external data past the reservations is left alone";
     EXPECT_FALSE(allZero(r.sim.dumps.at(3))) << "an object placed with at is left alone";
-    EXPECT_EQ(r.sim.sp, 0x07);
+    EXPECT_EQ(r.sim.sp, 0x89);   // above buf, the last variable (080H + 10 - 1)
     EXPECT_EQ(r.sim.psw & 0x18, 0);
 }
 
@@ -113,7 +113,7 @@ TEST_F(LayoutRun, CallsMainAndRegainsControl)
 
 // Interrupt functions, the interrupt-0 hook and the external stack with a
 // bank-2 function: the vectors assemble, the hook runs before the stack
-// pointer is set, and the stack pointer comes from the highest bank.
+// pointer is set, and the stack starts above the bank and the data.
 TEST_F(LayoutRun, VectorsHookAndStackPointer)
 {
     largeModel();
@@ -127,8 +127,9 @@ TEST_F(LayoutRun, VectorsHookAndStackPointer)
     CProgram settings;
     const CRun r = run(settings);
     // main returns the hook's mark and, in the high byte, the stack
-    // pointer it saw: 017H plus its return address.
-    EXPECT_TRUE(vantortest::returnsValue(r, 0x195A));
+    // pointer it saw: 032H (above _SPX and seen, which lie above bank 2)
+    // plus its return address.
+    EXPECT_TRUE(vantortest::returnsValue(r, 0x345A));
 }
 
 // A whole C program of declarations through the compiler: it compiles

@@ -21,8 +21,9 @@ struct SuiteProgram {
     std::string text;
     std::vector<std::string> options;     // vantor options
     std::vector<std::pair<std::string, std::string>> extraFiles;
-    // Listed programs only: the stack pointer main returns with (7 plus 8
-    // for each register bank above bank 0 that a function takes).
+    // Listed programs only: the lowest stack pointer the start-up code may
+    // set (7 plus 8 for each register bank above bank 0 that a function
+    // takes); it sets it higher still when variables lie above the banks.
     int stackPointer = -1;
 };
 

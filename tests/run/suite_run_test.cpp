@@ -1,7 +1,7 @@
 // The listed programs of the run suite compiled, assembled with vantor-as
 // and run: main returns to the start-up code with 0 (the value of a
 // function that falls off its end) and the stack pointer the start-up code
-// set.  Two of them meet the library's names: C variables b and acc (_b,
+// set, which lies above the register banks the program takes.  Two of them meet the library's names: C variables b and acc (_b,
 // _acc beside the library's _B and _ACC), and a program's own
 // "sfr ACC = 0xE0; sfr B = 0xF0;" beside the library's definitions.
 #include <gtest/gtest.h>
@@ -40,7 +40,8 @@ TEST(RunSuite, EveryListedProgramRuns)
         program.options = listed.options;
         const CRun run = runC(ownAssembler(), program);
         ASSERT_TRUE(returnsValue(run, 0));
-        EXPECT_EQ(run.sim.sp, listed.stackPointer);
+        EXPECT_EQ(run.sim.sp, startupStackPointer(run.assembly));
+        EXPECT_GE(startupStackPointer(run.assembly), listed.stackPointer);
     }
 }
 

@@ -690,6 +690,18 @@ CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram&
     return ::testing::AssertionFailure() << context(run);
 }
 
+int startupStackPointer(std::string_view assembly)
+{
+    constexpr std::string_view kLine = "\tMOV\t_SP,#";
+    const std::size_t at = assembly.find(kLine);
+    if (at == std::string_view::npos)
+        return -1;
+    const std::string digits(assembly.substr(at + kLine.size(), 4));
+    char* end = nullptr;
+    const long value = std::strtol(digits.c_str(), &end, 16);
+    return end != nullptr && *end == 'H' ? static_cast<int>(value) : -1;
+}
+
 ::testing::AssertionResult returnsValue(const CRun& run, int expected)
 {
     if (run.failed != Step::None)

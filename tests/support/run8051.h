@@ -181,6 +181,10 @@ struct CRun {
     int mainValue() const { return static_cast<std::int16_t>(sim.dptr); }
 };
 
+// The stack pointer the start-up code of an assembly file sets (its
+// "MOV _SP,#nnH" line), or -1 when it has none.
+int startupStackPointer(std::string_view assembly);
+
 // Compiles, assembles and runs a C program in a scratch directory.
 CRun runC(const Toolchain& tools, const CProgram& program);
 // Assembles and runs an assembly file made some other way (a layout written

@@ -35,7 +35,7 @@ TEST(PointerCalls, ReachTheTargetWithItsArgumentsAndComeBack)
         EXPECT_EQ(bytesOf(r, "_hits1", 1), std::vector<std::uint8_t>({2}));
         EXPECT_EQ(bytesOf(r, "_hits2", 1), std::vector<std::uint8_t>({2}));
         EXPECT_EQ(bytesOf(r, "_after", 1), std::vector<std::uint8_t>({5}));
-        EXPECT_EQ(r.sim.sp, 0x07);
+        EXPECT_EQ(r.sim.sp, startupStackPointer(r.assembly));
         if (std::find(scheme.options.begin(), scheme.options.end(), "-a") != scheme.options.end())
             continue;
         // The last call: star's (*fp)(9, 0x0102) of one, which passes both on.

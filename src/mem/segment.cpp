@@ -1,0 +1,85 @@
+// Following a segment's location counter through the text of a map, the
+// way the assembler will, to learn which internal RAM the layout fills
+// (the start-up code puts the stack above it).
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "mem/mem.h"
+
+namespace vantor {
+
+namespace {
+
+// The operand after `directive` ("\tDS\t", "\tORG\t", ...) on a line, or
+// null when the line has no such directive.
+const char* operandOf(const char* line, const char* directive)
+{
+    const char* at = std::strstr(line, directive);
+    return at != nullptr ? at + std::strlen(directive) : nullptr;
+}
+
+// A number as the maps write it: decimal, or hexadecimal with a trailing
+// H ("00050H").  -1 when the text is no number.
+long numberOf(const char* text)
+{
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return -1;
+    char* end = nullptr;
+    const long decimal = std::strtol(text, &end, 10);
+    if (*end != 'H' && *end != 'h' && !std::isxdigit(static_cast<unsigned char>(*end)))
+        return decimal;
+    return std::strtol(text, nullptr, 16);
+}
+
+// The word an ORG names (up to the end of the line or a blank).
+std::string wordOf(const char* text)
+{
+    std::string word;
+    while (*text != '\0' && *text != '\n' && *text != '\r' && *text != ' ' && *text != '\t' && *text != ';')
+        word += *text++;
+    return word;
+}
+
+} // namespace
+
+long followSegment(std::FILE* file, long location, long& top)
+{
+    std::rewind(file);
+    std::map<std::string, long> names;
+    char line[512];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (line[0] == ';')
+            continue;
+        const char* ds = operandOf(line, "\tDS\t");
+        if (ds == nullptr)
+            ds = operandOf(line, "\tDBIT\t");
+        if (ds != nullptr) {
+            const long size = std::strtol(ds, nullptr, 10);
+            if (size > 0) {
+                location += size;
+                if (location > top)
+                    top = location;
+            }
+            continue;
+        }
+        if (const char* equ = std::strstr(line, "\tEQU\t$"); equ != nullptr && equ != line) {
+            names[std::string(line, static_cast<std::size_t>(equ - line))] = location;
+            continue;
+        }
+        if (const char* org = operandOf(line, "\tORG\t"); org != nullptr) {
+            const long number = numberOf(org);
+            if (number >= 0) {
+                location = number;
+            } else if (auto found = names.find(wordOf(org)); found != names.end()) {
+                location = found->second;
+            }
+        }
+    }
+    std::fseek(file, 0, SEEK_END);
+    return location;
+}
+
+} // namespace vantor
