@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "as.hpp"
 #include "process.h"
@@ -21,21 +23,32 @@ struct StackCase {
   const char* file;
   const char* input;
   bool interrupts;
+  std::vector<std::string> options;  // for vantor, before the file
 };
 
 const StackCase kCases[] = {
-    {"hello.c", "", false},
-    {"echo.c", "a.", false},
-    {"table.c", "", false},
-    {"blink.c", "", true},
-    {"ringbuf.c", "ab.", true},
+    {"hello.c", "", false, {}},
+    {"echo.c", "a.", false, {}},
+    {"table.c", "", false, {}},
+    {"blink.c", "", true, {}},
+    {"ringbuf.c", "ab.", true, {}},
+    // Locals on the internal stack: each frame raises SP by its size.
+    {"table.c", "", false, {"-a"}},
+    {"table.c", "", false, {"-a", "-g"}},
+    {"echo.c", "a.", false, {"-a"}},
 };
 
 TEST(ExampleStacks, EstimateCoversTheDeepestStackSeen) {
   for (const StackCase& c : kCases) {
+    std::string what = c.file;
+    for (const std::string& o : c.options) what += " " + o;
+    SCOPED_TRACE(what);
     ScratchDir dir;
     dir.write(c.file, vantortest::readFile(std::string(VANTOR_EXAMPLES_DIR) + "/" + c.file));
-    const RunResult built = vantortest::runProgram({VANTOR_CC, c.file}, dir.path());
+    std::vector<std::string> command = {VANTOR_CC};
+    command.insert(command.end(), c.options.begin(), c.options.end());
+    command.push_back(c.file);
+    const RunResult built = vantortest::runProgram(command, dir.path());
     ASSERT_EQ(built.status, 0) << c.file << "\n" << built.out << built.err;
     const std::string name = std::string(c.file).substr(0, std::string(c.file).size() - 2);
 

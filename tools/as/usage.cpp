@@ -5,10 +5,10 @@
 // from each interrupt vector it follows every path of the code: both ways
 // of each conditional branch, jumps to their targets, until RET or RETI.
 // On the way PUSH and POP, INC SP and DEC SP, SP saved to a register and
-// restored from it, and SP moved by "MOV A,SP / ADD A,#n / MOV SP,A" (A
-// also named as the direct byte ACC) change the depth; a call adds its
-// return address (2 bytes) and the callee's own need, found the same way,
-// on top of the depth at the call.  The reset path's first "MOV SP,#n"
+// restored from it, and SP moved by "MOV A,SP / ADD A,#n / MOV SP,A" or
+// "MOV A,#n / ADD A,SP / MOV SP,A" (A also named as the direct byte ACC)
+// change the depth; a call adds its return address (2 bytes) and the
+// callee's own need, found the same way, on top of the depth at the call.  The reset path's first "MOV SP,#n"
 // gives the stack's start.  An interrupt adds the return address it pushes
 // and its routine's need on top of whatever it interrupts; the largest of
 // them is counted, as for interrupts of one priority level.  Jumps through
@@ -74,6 +74,7 @@ struct PathState {
   std::map<uint8_t, int> saved;  // register or direct byte holding SP -> depth then
   bool aIsSp;                    // A holds SP plus aDelta
   int aDelta;
+  int aConst;                    // A holds this constant (after MOV A,#n), or -1
 };
 
 constexpr int kDepthLimit = 256;
@@ -104,7 +105,7 @@ struct StackWalk {
     walking.insert(entry);
     std::vector<int> seen(code.size(), -1);   // deepest depth each instruction was reached with
     std::vector<PathState> work;
-    if (std::size_t first = at(entry); first < code.size()) work.push_back({first, 0, {}, false, 0});
+    if (std::size_t first = at(entry); first < code.size()) work.push_back({first, 0, {}, false, 0, -1});
     int deepest = 0;
     while (!work.empty()) {
       PathState st = std::move(work.back());
@@ -150,7 +151,14 @@ struct StackWalk {
     const uint8_t b1 = in.size > 1 ? in.bytes[1] : 0;
     const uint8_t b2 = in.size > 2 ? in.bytes[2] : 0;
     bool keepsA = false;
-    if (op == 0xC0) {
+    int aConst = -1;
+    if (op == 0x74) {
+      aConst = b1;                                                      // MOV A,#n
+    } else if (op == 0x25 && b1 == kSP && st.aConst >= 0) {
+      st.aIsSp = true;                                                  // ADD A,SP after MOV A,#n
+      st.aDelta = static_cast<int8_t>(st.aConst);
+      keepsA = true;
+    } else if (op == 0xC0) {
       ++st.depth;                                                       // PUSH
     } else if (op == 0xD0) {
       st.depth = std::max(0, st.depth - 1);                             // POP
@@ -188,6 +196,7 @@ struct StackWalk {
       if (target >= 0) deepest = std::max(deepest, st.depth + 2 + needOf(target));
     }
     if (!keepsA) st.aIsSp = false;
+    st.aConst = aConst;
   }
 };
 

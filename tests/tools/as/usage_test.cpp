@@ -100,6 +100,12 @@ const NeedCase kNeeds[] = {
     {"ArgumentsDroppedInALoop",
      "\tMOV\tR2,#3\nL:\tPUSH\tACC\n\tPUSH\tACC\n\tLCALL\tS\n\tMOV\tA,SP\n\tADD\tA,#0FEH\n\tMOV\tSP,ACC\n"
      "\tDJNZ\tR2,L\nE:\tSJMP\tE\nS:\tRET\n", 2 + 2},
+    // A frame as the compiler writes it: SP raised by the frame's size
+    // loaded into A first, and lowered the same way before it is restored.
+    {"FrameSizeAddedToSP",
+     "\tPUSH\tAR1\n\tMOV\tAR1,SP\n\tMOV\tA,#3\n\tADD\tA,SP\n\tMOV\tSP,ACC\n\tLCALL\tS\n"
+     "\tMOV\tA,#0FDH\n\tADD\tA,SP\n\tMOV\tSP,ACC\n\tMOV\tSP,AR1\n\tPOP\tAR1\n\tLCALL\tS\nL:\tSJMP\tL\nS:\tRET\n",
+     1 + 3 + 2},
     // A loop that pushes and pops in its body stays at its depth.
     {"BalancedLoop", "\tMOV\tR2,#10\nL:\tPUSH\tACC\n\tPOP\tACC\n\tDJNZ\tR2,L\nE:\tSJMP\tE\n", 1},
 };
