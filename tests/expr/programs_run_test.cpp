@@ -481,7 +481,7 @@ int main()
     return 0;
 }
 )C",
-     false, "-g"},
+     true, "-g"},
     {"StateMachineOnBitsAndByteCounters",
      R"C(/* a small state machine on bits, sbits and bit-fields, switch, loops
    with byte counters that wrap, and comparisons of mixed types */
