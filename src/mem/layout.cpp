@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kXstackSize = 256;          // one page, from the external stack start
 constexpr int kBankSize = 8;
-constexpr long kBitBytesStart = 0x20;
 
 constexpr std::string_view kStaticLibrary = "libs.a51";
 constexpr std::string_view kExternalLibrary = "libx.a51";
@@ -97,20 +96,10 @@ void writeStaticInit(std::FILE* out)
 
 long xdataReserved = 0;   // measured by writeLayout for writeStartup
 
-// One past the highest byte of internal RAM that the layout fills, measured
-// by writeLayout: the stack starts above it.
-long iramEnd = 0;
-
-void raiseTo(long& end, long candidate)
-{
-    if (candidate > end)
-        end = candidate;
-}
-
 // The small model's overlay cells continue the direct data segment; they
 // go through a file of their own first, so that the location counter can
 // be followed through them before they are copied out.
-long writeMeasuredOverlay(std::FILE* out, long location, long& top)
+void writeMeasuredOverlay(std::FILE* out, long location)
 {
     std::FILE* text = std::tmpfile();
     if (text == nullptr) {
@@ -118,21 +107,18 @@ long writeMeasuredOverlay(std::FILE* out, long location, long& top)
         stopCompilation(1, false);
     }
     writeOverlay(text);
-    location = followSegment(text, location, top);
+    followSegment(text, location, markIramBytes);
     copyMap(out, text);
     std::fclose(text);
-    return location;
 }
 
-// The initial stack pointer when no option gives one: the last byte of the
-// highest register bank in use, or the last byte of any variable above it,
-// so that the stack grows into free RAM only.  Indirect data counts too:
-// on an 8052 the stack may grow through 080H and up, where it lies.
+// The initial stack pointer when no option gives one: the stack grows into
+// free RAM only, above the highest register bank in use, in the longest
+// run of bytes that no variable takes.  Indirect data counts as well: on
+// an 8052 the stack may grow through 080H and up, where it lies.
 int defaultStackPointer()
 {
-    long end = kBankSize * (highestBank + 1L);
-    raiseTo(end, iramEnd);
-    return static_cast<int>(end > 0x100 ? 0xFF : end - 1);
+    return freeStackPointer(kBankSize * (highestBank + 1));
 }
 
 } // namespace
@@ -188,15 +174,15 @@ void writeLayout()
         put(out, "\tDSEG\n");
     else
         std::fprintf(out, "\tDSEG\tAT\t0%02XH\n", static_cast<unsigned>(dataStart));
-    long dataTop = 0;
+    resetIramUse();
     long dataLocation = dataStart;
     if (external && !compileOnly) {
         put(out, "_SPX:\tDS\t2\n");
+        markIramBytes(dataLocation, 2);
         dataLocation += 2;
-        dataTop = dataLocation;
     }
     copyMap(out, dataMap->oFile);
-    dataLocation = followSegment(dataMap->oFile, dataLocation, dataTop);
+    dataLocation = followSegment(dataMap->oFile, dataLocation, markIramBytes);
 
     put(out, ";\n; Indirectly addressable data space\n;\n");
     const long idataStart = optIdataStart < 0 ? kDefaultIdataStart : optIdataStart;
@@ -205,24 +191,16 @@ void writeLayout()
     else
         std::fprintf(out, "\tISEG\tAT\t0%02XH\n", static_cast<unsigned>(idataStart));
     copyMap(out, idataMap->oFile);
-    long idataTop = 0;
-    followSegment(idataMap->oFile, idataStart, idataTop);
+    followSegment(idataMap->oFile, idataStart, markIramBytes);
 
     if ((overlayMap->flags & fmap) == 0) {
         put(out, ";\n; Automatic variables in Direct data Space\n;\n\tDSEG\n");
-        writeMeasuredOverlay(out, dataLocation, dataTop);
+        writeMeasuredOverlay(out, dataLocation);
     }
 
     put(out, ";\n; Bitaddressable data space\n;\n\tBSEG\n");
     copyMap(out, bitMap->oFile);
-    long bitTop = 0;
-    followSegment(bitMap->oFile, 0, bitTop);
-    // Bits 00H to 7FH are those of the bytes 20H to 2FH.
-    iramEnd = 0;
-    if (bitTop > 0)
-        raiseTo(iramEnd, kBitBytesStart + (bitTop + 7) / 8);
-    raiseTo(iramEnd, dataTop);
-    raiseTo(iramEnd, idataTop);
+    followSegment(bitMap->oFile, 0, markIramBits);
     copyMap(out, sbitMap->oFile);
 
     put(out, ";\n; Special Function Registers\n;\n\tDSEG\n");

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 namespace vantor {
@@ -94,11 +95,21 @@ void resetAllocation();
 void copyMap(std::FILE* out, std::FILE* file);
 
 // Follows a segment's location counter through a map's text (from its
-// start), beginning at `location`: DS and DBIT lines reserve, a
-// "NAME\tEQU\t$" line names the location, ORG goes to a number or to a
-// named location.  `top` rises to the end of the highest reservation (one
-// past its last unit).  Returns the location at the end of the text.
-long followSegment(std::FILE* file, long location, long& top);
+// start), beginning at `location`: DS and DBIT lines reserve (`reserve`
+// gets the address and the size of each), a "NAME\tEQU\t$" line names the
+// location, ORG goes to a number or to a named location.  Returns the
+// location at the end of the text.
+long followSegment(std::FILE* file, long location, const std::function<void(long, long)>& reserve);
+
+// The bytes of internal RAM the layout fills, for the place of the stack:
+// emptied, then marked by bytes (direct and indirect data, register
+// banks) and by bits (the bit space of 20H to 2FH).
+void resetIramUse();
+void markIramBytes(long address, long size);
+void markIramBits(long bit, long count);
+// The initial stack pointer that gives the stack the longest run of free
+// bytes at or above `lowest` (SP is the byte below the run).
+int freeStackPointer(int lowest);
 
 // Writes the whole assembly file from the maps' texts.
 void writeLayout();

@@ -1,6 +1,7 @@
 // Following a segment's location counter through the text of a map, the
-// way the assembler will, to learn which internal RAM the layout fills
-// (the start-up code puts the stack above it).
+// way the assembler will, to learn which internal RAM the layout fills,
+// and the place of the stack in the RAM left free.
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,12 @@
 namespace vantor {
 
 namespace {
+
+constexpr int kIramSize = 256;
+constexpr long kBitBytesStart = 0x20;   // bits 00H to 7FH are those of 20H to 2FH
+constexpr long kBitCount = 0x80;
+
+std::array<bool, kIramSize> iramUsed{};
 
 // The operand after `directive` ("\tDS\t", "\tORG\t", ...) on a line, or
 // null when the line has no such directive.
@@ -45,7 +52,7 @@ std::string wordOf(const char* text)
 
 } // namespace
 
-long followSegment(std::FILE* file, long location, long& top)
+long followSegment(std::FILE* file, long location, const std::function<void(long, long)>& reserve)
 {
     std::rewind(file);
     std::map<std::string, long> names;
@@ -59,9 +66,8 @@ long followSegment(std::FILE* file, long location, long& top)
         if (ds != nullptr) {
             const long size = std::strtol(ds, nullptr, 10);
             if (size > 0) {
+                reserve(location, size);
                 location += size;
-                if (location > top)
-                    top = location;
             }
             continue;
         }
@@ -80,6 +86,49 @@ long followSegment(std::FILE* file, long location, long& top)
     }
     std::fseek(file, 0, SEEK_END);
     return location;
+}
+
+void resetIramUse()
+{
+    iramUsed.fill(false);
+}
+
+void markIramBytes(long address, long size)
+{
+    for (long a = address < 0 ? 0 : address; a < address + size && a < kIramSize; ++a)
+        iramUsed[static_cast<std::size_t>(a)] = true;
+}
+
+void markIramBits(long bit, long count)
+{
+    for (long b = bit < 0 ? 0 : bit; b < bit + count && b < kBitCount; ++b)
+        iramUsed[static_cast<std::size_t>(kBitBytesStart + b / 8)] = true;
+}
+
+// The stack grows upwards from SP + 1 until it meets a byte in use: it
+// gets the longest run of free bytes at or above `lowest`, the higher of
+// two runs of one length (the run that ends at the top of RAM meets no
+// variable).  Without a free byte, the last byte of RAM.
+int freeStackPointer(int lowest)
+{
+    int best = -1;
+    int bestLength = 0;
+    int a = lowest < 0 ? 0 : lowest;
+    while (a < kIramSize) {
+        if (iramUsed[static_cast<std::size_t>(a)]) {
+            ++a;
+            continue;
+        }
+        int end = a;
+        while (end < kIramSize && !iramUsed[static_cast<std::size_t>(end)])
+            ++end;
+        if (end - a >= bestLength) {
+            best = a;
+            bestLength = end - a;
+        }
+        a = end;
+    }
+    return best < 0 ? kIramSize - 1 : best - 1;
 }
 
 } // namespace vantor

@@ -236,12 +236,30 @@ const OptionCase kOptionCases[] = {
          LayoutTest::add(dataMap, "_a:\tDS\t0002\n");
      },
      {"\tMOV\t_SP,#041H\n"}, {}},
-    {"-i160: the stack starts above indirect data", [] {
+    // Between direct and indirect data lies free RAM too: the stack takes
+    // the longer of the two runs (DefaultsWithOnlyDeclarations has it
+    // above buf).
+    {"-i160: the run below indirect data is the longer", [] {
          optIdataStart = 160;
          LayoutTest::add(dataMap, "_a:\tDS\t0002\n");
          LayoutTest::add(idataMap, "_buf:\tDS\t0004\n");
      },
-     {"\tMOV\t_SP,#0A3H\n"}, {}},
+     {"\tMOV\t_SP,#031H\n"}, {}},
+    {"indirect data up to 0E3H leaves the longer run below it", [] {
+         LayoutTest::add(dataMap, "_a:\tDS\t0002\n");
+         LayoutTest::add(idataMap, "_buf:\tDS\t0100\n");
+     },
+     {"\tMOV\t_SP,#031H\n"}, {}},
+    {"indirect data up to 0FFH", [] {
+         LayoutTest::add(dataMap, "_a:\tDS\t0002\n");
+         LayoutTest::add(idataMap, "_buf:\tDS\t0128\n");
+     },
+     {"\tMOV\t_SP,#031H\n"}, {}},
+    {"runs of one length: the higher one", [] {
+         LayoutTest::add(dataMap, "_a:\tDS\t0002\n");   // 030H-031H, then 78 free up to 080H
+         LayoutTest::add(idataMap, "_buf:\tDS\t0050\n");   // 080H-0B1H, then 78 free
+     },
+     {"\tMOV\t_SP,#0B1H\n"}, {}},
     {"large model: the automatics in external data leave the stack alone", [] {
          LayoutTest::largeModel();
          LayoutTest::add(overlayMap, "_f_1_x:\tDS\t0040\n");

@@ -17,15 +17,16 @@ using vantortest::CProgram;
 using vantortest::CRun;
 using vantortest::Space;
 
-// fib(10) recurses ten deep while around's parameter and locals (in
+// fib(FIB_N) recurses FIB_N deep while around's parameter and locals (in
 // overlaid cells unless -a) hold values it checks afterwards; main checks
-// every global.  Each failure returns a code of its own.
+// every global.  Each failure returns a code of its own.  IDATA_SIZE is
+// the size of ig, the one object of indirect data; FIB is fib(FIB_N).
 const char* const kRecursion = R"C(
 data int g1;
 data char g2[4];
 bit b1;
 bit b2;
-idata char ig[3];
+idata char ig[IDATA_SIZE];
 int fib(int n) reentrant
 {
     if (n < 2)
@@ -38,7 +39,7 @@ int around(int a, char k)
     char mark;
     before = a * 3;
     mark = k;
-    g1 = fib(10);
+    g1 = fib(FIB_N);
     if (mark != k)
         return 10;
     if (a != 7)
@@ -51,9 +52,9 @@ int main(void)
     ig[0] = 0x55; ig[1] = 0x66; ig[2] = 0x77;
     b1 = 1;
     b2 = 0;
-    if (around(7, 9) != 76)
+    if (around(7, 9) != 21 + FIB)
         return 1;
-    if (g1 != 55)
+    if (g1 != FIB)
         return 2;
     if (g2[0] != 0x11 || g2[1] != 0x22 || g2[2] != 0x33 || g2[3] != 0x44)
         return 3;
@@ -74,19 +75,31 @@ std::vector<std::uint8_t> iramBytes(const CRun& r, const char* symbol, int count
     return {iram.begin() + *at, iram.begin() + *at + count};
 }
 
+CRun runRecursion(const std::vector<std::string>& options, int idataSize, int n, int fib)
+{
+    CProgram program;
+    program.source = "#define IDATA_SIZE " + std::to_string(idataSize) + "\n#define FIB_N " + std::to_string(n) +
+                     "\n#define FIB " + std::to_string(fib) + "\n" + kRecursion;
+    program.options = options;
+    program.dumps = {{Space::Iram, 0x00, 0xFF}};
+    return vantortest::runC(vantortest::defaultToolchain(), program);
+}
+
+const std::vector<std::vector<std::string>> kSchemes = {{}, {"-b"}, {"-mL"}, {"-mL", "-b"}, {"-a"}, {"-a", "-b"}};
+
+std::string schemeName(const std::vector<std::string>& options)
+{
+    std::string what;
+    for (const std::string& o : options)
+        what += o + " ";
+    return what.empty() ? "small model" : what;
+}
+
 TEST(StackRun, DeepRecursionLeavesTheVariablesAlone)
 {
-    const std::vector<std::vector<std::string>> schemes = {{}, {"-b"}, {"-mL"}, {"-mL", "-b"}, {"-a"}, {"-a", "-b"}};
-    for (const auto& options : schemes) {
-        std::string what;
-        for (const std::string& o : options)
-            what += o + " ";
-        SCOPED_TRACE(what.empty() ? "small model" : what);
-        CProgram program;
-        program.source = kRecursion;
-        program.options = options;
-        program.dumps = {{Space::Iram, 0x00, 0xFF}};
-        const CRun r = vantortest::runC(vantortest::defaultToolchain(), program);
+    for (const auto& options : kSchemes) {
+        SCOPED_TRACE(schemeName(options));
+        const CRun r = runRecursion(options, 3, 10, 55);
         ASSERT_TRUE(vantortest::returnsValue(r, 0));
         EXPECT_EQ(iramBytes(r, "_g1", 2), std::vector<std::uint8_t>({55, 0}));
         EXPECT_EQ(iramBytes(r, "_g2", 4), std::vector<std::uint8_t>({0x11, 0x22, 0x33, 0x44}));
@@ -99,6 +112,25 @@ TEST(StackRun, DeepRecursionLeavesTheVariablesAlone)
         ASSERT_TRUE(ig.has_value());
         EXPECT_EQ(vantortest::startupStackPointer(r.assembly), *ig + 2);
         EXPECT_EQ(r.sim.sp, *ig + 2);
+    }
+}
+
+// With 120 bytes of indirect data from 080H on, 8 bytes are left above it:
+// the stack takes the longer run of free bytes below 080H instead, where
+// a recursion six deep fits.
+TEST(StackRun, TakesTheLongerRunBelowIndirectData)
+{
+    for (const auto& options : kSchemes) {
+        SCOPED_TRACE(schemeName(options));
+        const CRun r = runRecursion(options, 120, 6, 8);
+        ASSERT_TRUE(vantortest::returnsValue(r, 0));
+        EXPECT_EQ(iramBytes(r, "_ig", 3), std::vector<std::uint8_t>({0x55, 0x66, 0x77}));
+        const auto g2 = vantortest::listingSymbol(r.listing, "_g2");
+        ASSERT_TRUE(g2.has_value());
+        const int sp = vantortest::startupStackPointer(r.assembly);
+        EXPECT_GE(sp, *g2 + 3);
+        EXPECT_LT(sp, 0x80);
+        EXPECT_EQ(r.sim.sp, sp);
     }
 }
 
