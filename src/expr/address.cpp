@@ -161,6 +161,10 @@ value* genIndirection(value* p)
     // An array stands for the address of its first element: *a is a[0].
     if (typeStartsWith(p, DCL_ARRAY))
         return genIndex(p, intConstant("0"));
+    // A function stands for its address, which * takes back: *f is f, so
+    // (**fp)(x) calls what fp points to.
+    if (typeStartsWith(p, DCL_FUNCTION))
+        return p;
     if (!typeIsPointer(p)) {
         report(Msg::PointerRequired);
         return p;

@@ -104,7 +104,8 @@ value* pointerConstant(value* v)
     if (v == nullptr)
         return nullptr;
     // A function lies in code space, whether or not its symbol was placed.
-    if (v->type != nullptr && v->type->lclass == DECLARATOR && v->type->dcltype == DCL_FUNCTION) {
+    const bool function = v->type != nullptr && v->type->lclass == DECLARATOR && v->type->dcltype == DCL_FUNCTION;
+    if (function) {
         link* own = specOf(v);
         if (own != nullptr)
             own->map = codeMap;
@@ -123,7 +124,14 @@ value* pointerConstant(value* v)
     link* pointer = newLink();
     pointer->lclass = DECLARATOR;
     pointer->dcltype = kind;
-    pointer->next = copyChain(r->type != nullptr ? r->type->next : nullptr);
+    // An array becomes a pointer to its element; a function a pointer to
+    // the function.
+    const link* target = r->type == nullptr ? nullptr : (function ? r->type : r->type->next);
+    pointer->next = copyChain(target);
+    // The function pointed to keeps its parameters on its own link, so
+    // that a call through the pointer finds them.
+    if (function && pointer->next != nullptr && pointer->next->params == nullptr && v->sym != nullptr)
+        pointer->next->params = copyParamTypes(v->sym->args);
     freeLinkChain(r->type);
     r->type = pointer;
     r->etype = getSpec(pointer);

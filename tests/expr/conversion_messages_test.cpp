@@ -115,6 +115,8 @@ TEST_F(PointerConversion, ReachableAddressesAndCastsAreSilent)
          "int *p = tbl;\nvoid main() { sum(tbl); first(); }\n"},
         {"a function for a pointer to a function", false,
          "int twice(int v) { return v + v; }\nint (*fp)(int);\nvoid main() { fp = twice; }\n"},
+        {"the address of a function for a pointer to a function", false,
+         "int twice(int v) { return v + v; }\nint (*fp)(int);\nvoid main() { fp = &twice; fp = *twice; }\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

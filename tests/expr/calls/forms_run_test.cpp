@@ -142,5 +142,66 @@ const char* const kCallsThroughTypes =
 
 TEST(ValidForms, CallsThroughTypedefsCastsAndResults) { runEverywhere(kCallsThroughTypes); }
 
+// Function types inside function types: a pointer to a function that
+// returns a pointer to a function, written out, through typedefs, as a
+// member and in a cast; each call takes its own level's parameters.
+const char* const kNestedFunctionTypes =
+    "typedef int (*unary)(int);\n"
+    "typedef unary (*maker)(char);\n"
+    "int t(int v) { return v + 1; }\n"
+    "int u(int v) { return v * 3; }\n"
+    "unary mk(char c) { if (c) return u; return t; }\n"
+    "int (*(*mkp)(char))(int);\n"
+    "maker mm;\n"
+    "int twice(int (*f)(int), int v) { return f(f(v)); }\n"
+    "int (*fa[2])(int);\n"
+    "struct ops { int (*f)(int); unary g; int (*(*h)(char))(int); };\n"
+    "struct ops so;\n"
+    "int main()\n"
+    "{\n"
+    "    int (*lf)(int);\n"
+    "    mkp = mk; mm = mk;\n"
+    "    if (mkp(1)(2) != 6) return 1;\n"
+    "    if (mm(0)(2) != 3) return 2;\n"
+    "    if ((*mm)(1)(3) != 9) return 3;\n"
+    "    if (twice(mk(1), 2) != 18) return 4;\n"
+    "    fa[0] = t; fa[1] = mm(1);\n"
+    "    if (fa[1](fa[0](1)) != 6) return 5;\n"
+    "    so.h = mk; so.g = so.h(0); so.f = so.h(1);\n"
+    "    if (so.g(1) + so.f(1) != 5) return 6;\n"
+    "    lf = so.h(1);\n"
+    "    if (lf(5) != 15) return 7;\n"
+    "    if (sizeof(unary) != sizeof(lf)) return 8;\n"
+    "    if (((unary (*)(char))mkp)(0)(9) != 10) return 9;\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ValidForms, PointersToFunctionsReturningPointersToFunctions) { runEverywhere(kNestedFunctionTypes); }
+
+// A function designator stands for its address and * takes it back:
+// &f and *f call f, **fp calls what fp points to, and &f passed or
+// assigned is a pointer to the function with its parameters.
+const char* const kFunctionDesignators =
+    "int t(int v) { return v + 1; }\n"
+    "char c2(char a, char b) { return a - b; }\n"
+    "int (*fp)(int);\n"
+    "char (*cp)(char, char);\n"
+    "int apply(int (*f)(int), int v) { return f(v) * 2; }\n"
+    "int main()\n"
+    "{\n"
+    "    if ((&t)(3) != 4) return 1;\n"
+    "    if ((*t)(4) != 5 || (**t)(5) != 6) return 2;\n"
+    "    fp = &t;\n"
+    "    if (fp(1) != 2 || (*fp)(2) != 3 || (**fp)(3) != 4) return 3;\n"
+    "    if (apply(&t, 1) != 4 || apply(*t, 2) != 6) return 4;\n"
+    "    if ((&c2)(9, 4) != 5) return 5;\n"
+    "    cp = &c2;\n"
+    "    if ((*cp)(3, 1) != 2) return 6;\n"
+    "    if (fp != t || fp != &t) return 7;\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ValidForms, FunctionDesignatorsAddressedAndIndirected) { runEverywhere(kFunctionDesignators); }
+
 } // namespace
 } // namespace vantortest
