@@ -184,11 +184,20 @@ void redeclare(symbol* s, const link* specs)
 symbol* finishDeclaration(link* specs, symbol* list)
 {
     symbol* first = reverseSymbolList(list);
+    const link* spec = getSpec(specs);
+    // A block's declarations are placed only when its function is
+    // compiled, but a typedef name must be known to the scanner from the
+    // next token on: it is filed now, at the block's level, and stays
+    // until the compiled block ends (the scanner looks names up whatever
+    // the block).
+    const bool localTypedef = blockLevel > 0 && spec != nullptr && spec->sclass == SC_TYPEDEF;
     for (symbol* s = first; s != nullptr; s = s->next) {
         if ((s->flags & redecl) == 0)
             addToChain(s, 0, copyChain(specs));
         else
             redeclare(s, specs);
+        if (localTypedef && (s->flags & redecl) == 0)
+            hashInsert(typedefTable, s, s->name, s->level);
     }
     freeLinkChain(specs);
     return first;

@@ -184,6 +184,8 @@ int allocDeclList(symbol* list, int regsAvail)
         const link* e = s->etype;
         if (e != nullptr && e->lclass == SPECIFIER && e->sclass == SC_TYPEDEF) {
             auto* known = static_cast<symbol*>(hashFind(typedefTable, nullptr, s->name));
+            if (known == s)
+                continue;   // a block's typedef, filed when it was parsed
             if (known != nullptr && known->level == s->level)
                 report(Msg::DuplicateTypedefOrEnum, s->name);
             hashInsert(typedefTable, s, s->name, s->level);

@@ -1,7 +1,8 @@
 // Valid programs whose forms once stopped the compiler: members as operands
 // of the operators done by run-time routine calls, indirection through
 // an element of an array of pointers, calls through pointers whose type
-// comes from a typedef, a cast or a function's result.  Each program
+// comes from a typedef, a cast or a function's result, typedefs declared
+// in blocks.  Each program
 // checks itself (a distinct failure code per check, 0 when all pass) and
 // runs in every storage scheme.
 #include <gtest/gtest.h>
@@ -202,6 +203,48 @@ const char* const kFunctionDesignators =
     "}\n";
 
 TEST(ValidForms, FunctionDesignatorsAddressedAndIndirected) { runEverywhere(kFunctionDesignators); }
+
+// Typedef names declared in a block name types from the next declaration
+// on, in inner blocks too; a block with a register variable, compiled
+// twice, keeps them, and another function may declare the same name.
+const char* const kBlockTypedefs =
+    "struct s { int a; char b; };\n"
+    "data struct s s1;\n"
+    "int f(void)\n"
+    "{\n"
+    "    typedef struct s S;\n"
+    "    typedef int (*fn)(int);\n"
+    "    S *q; register int r;\n"
+    "    q = &s1;\n"
+    "    r = q->a;\n"
+    "    {\n"
+    "        typedef unsigned char U;\n"
+    "        U big;\n"
+    "        big = 255;\n"
+    "        r += big;\n"
+    "    }\n"
+    "    {\n"
+    "        S *p;\n"
+    "        p = q;\n"
+    "        r += p->a - 11;\n"
+    "    }\n"
+    "    return r;\n"
+    "}\n"
+    "int twice(int v) { return v + v; }\n"
+    "int g(void) { typedef int (*fn)(int); fn h; h = twice; return h(4); }\n"
+    "int main()\n"
+    "{\n"
+    "    typedef int I;\n"
+    "    I x;\n"
+    "    s1.a = 10;\n"
+    "    x = f();\n"
+    "    if (x != 264) return 1;\n"
+    "    if (g() != 8) return 2;\n"
+    "    if (sizeof(I) != 2) return 3;\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ValidForms, TypedefsDeclaredInBlocks) { runEverywhere(kBlockTypedefs); }
 
 } // namespace
 } // namespace vantortest
