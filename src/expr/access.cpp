@@ -84,7 +84,7 @@ value* prepareOperand(value* v)
         return loadGeneric(v);
     if ((v->flags & iskept) != 0) {
         if ((v->flags & isderef) == 0) {
-            v->flags = (v->flags & ~islval) | isliteral;
+            markComputed(v);
             return v;
         }
         v->flags &= ~isderef;
@@ -152,7 +152,7 @@ value* promoteOperand(value* v)
             emit(OP_CLR, regA);
         } else {
             // Byte 0 is read again by the operator: its load stays.
-            v->flags |= nocopy;
+            markNoCopy(v);
             emit(OP_MOV, regA, operandByte(v, 0));
             emit(OP_RLC, regA);
             emit(OP_SUBB, regA, regA);
@@ -201,7 +201,7 @@ value* makePointer(value* v, InRegisters into)
     value* t0 = newTemp();
     t0->type = copyChain(v->type);
     t0->etype = getSpec(t0->type);
-    t0->flags = (t0->flags | islval) & ~isliteral;
+    markObject(t0);
     // A function's address is a code address, whether or not its symbol
     // was ever placed.
     const int flags = typeStartsWith(v, DCL_FUNCTION) ? (fmap | codesp) : mapFlags(v);

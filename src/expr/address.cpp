@@ -130,7 +130,7 @@ void addToAddress(value* v, int offset)
         emit(OP_MOV, high, regA);
         last = high;
     }
-    last->flags |= nocopy;
+    markNoCopy(last);
 }
 
 void moveObject(value* v, int offset, int oldSize, int size)
@@ -179,11 +179,11 @@ value* genIndirection(value* p)
                         && ((t->lclass == DECLARATOR && t->dcltype <= DCL_GPOINTER)
                             || (t->lclass == SPECIFIER
                                 && (t->noun == NOUN_STRUCT || t->noun == NOUN_INT || t->noun == NOUN_CHAR)));
-    v->flags &= ~(islval | isliteral);
+    markPlainValue(v);
     v->flags |= object ? islval : isliteral;
     // A bit-field member reached through a pointer is an object too.
     if (t != nullptr && t->lclass == SPECIFIER && t->noun == NOUN_BIT && t->bitwidth > 0)
-        v->flags = (v->flags & ~isliteral) | islval;
+        markObject(v);
     return v;
 }
 

@@ -99,7 +99,7 @@ value* wordOperation(int code, value* first, value* second, bool isUnsignedResul
         freeValueList(second);
     setIntResult(t, isUnsignedResult);
     if (t->next != nullptr && code == OP_ADDC)
-        t->next->flags |= nocopy;
+        markNoCopy(t->next);
     markComputed(t);
     return t;
 }
@@ -185,7 +185,7 @@ value* offsetPointer(int code, value* p, value* i)
     value* last = t;
     while (last->next != nullptr)
         last = last->next;
-    last->flags |= nocopy;
+    markNoCopy(last);
     if (t != p)
         freeValueList(p);
     freeValueList(j);

@@ -45,7 +45,7 @@ void keepLoads(value* s)
     if ((s->flags & isreg) == 0)
         return;
     for (value* r = s; r != nullptr; r = r->next)
-        r->flags |= nocopy;
+        markNoCopy(r);
 }
 
 // The bit's new value into the carry, and the bit from it.
@@ -79,7 +79,7 @@ value* storeBit(value* d, value* s)
     emit(OP_CLR, regA);
     emit(OP_RLC, regA);
     emit(OP_MOV, t, regA);
-    t->flags |= nocopy;
+    markNoCopy(t);
     markComputed(t);
     return t;
 }
@@ -298,7 +298,7 @@ value* genAssign(value* d, value* s)
     if (spec != nullptr && spec->sclass == SC_CONST)
         return refuse(d, s, Msg::ConstantLvalue);
     if (d->sym != nullptr)
-        d->sym->flags |= isinit;
+        markInitialized(d->sym);
     const bool kept = (d->flags & iskept) != 0 && (d->flags & isderef) == 0;
     if (kept) {
         for (value* r = d; r != nullptr; r = r->next)

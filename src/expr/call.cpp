@@ -118,7 +118,7 @@ value* returnValue(const link* type)
     if (result->etype != nullptr)
         result->etype->sclass = SC_AUTO;
     const bool pointer = type != nullptr && type->lclass == DECLARATOR && type->dcltype <= DCL_GPOINTER;
-    result->flags &= ~(islval | isliteral);
+    markPlainValue(result);
     result->flags |= pointer ? islval : isliteral;
     emit(OP_MOV, result, regDPL);
     if (size >= 2)

@@ -98,7 +98,7 @@ void extendBy(value* v, int count, bool sign)
         last = last->next;
     if (sign) {
         // The last byte is read again for every new byte.
-        last->flags |= nocopy;
+        markNoCopy(last);
         emit(OP_MOV, regA, last);
         emit(OP_RLC, regA);
         emit(OP_SUBB, regA, regA);

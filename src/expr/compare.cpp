@@ -87,7 +87,7 @@ value* widen(value* v)
         v = t;
     }
     // The low byte is read again after the extension.
-    v->flags |= nocopy;
+    markNoCopy(v);
     return promoteOperand(v);
 }
 
@@ -181,7 +181,7 @@ void equalityChain(value* left, value* right, int n, const value* differ, const 
         // The address bytes are read twice.
         for (value* r = left; r != nullptr; r = r->next)
             if ((r->flags & isreg) != 0)
-                r->flags |= nocopy;
+                markNoCopy(r);
     }
     for (int i = 0; i < n; ++i) {
         if (generic && i == 2) {

@@ -56,7 +56,7 @@ value* readCopy(value* d)
             return ownTemps(d);   // a register variable: copied, kept
         // Read through the address registers, which the store reads again.
         for (value* r = d; r != nullptr; r = r->next)
-            r->flags |= nocopy;
+            markNoCopy(r);
         return readPointed(d);
     }
     value* copy = newValue();
@@ -103,7 +103,7 @@ value* combineThrough(int code, value* d, value* r)
     const bool own = (r->flags & istmp) != 0 && (r->flags & (iskept | isderef | isgenderef)) == 0;
     value* result = own && length == size ? r : takeTemps(size, d->type);
     for (value* t = d; t != nullptr; t = t->next)
-        t->flags |= nocopy;
+        markNoCopy(t);
     const int flags = mapFlags(d);
     const bool generic = (d->flags & isgenderef) != 0;
     const bool far = !generic && (flags & fmap) != 0 && (flags & paged) == 0;
@@ -226,7 +226,7 @@ value* arithmeticAssign(int kind, value* d, value* r)
         holdOperand(d);
         d->sym = sym;
         for (value* t = d; t != nullptr; t = t->next)
-            t->flags |= nocopy;
+            markNoCopy(t);
     }
     return genAssign(d, v);
 }

@@ -131,7 +131,7 @@ value* convertTo(value* v, const link* type)
         if (!isOwnTempChain(v))
             v = copyToTemps(v, valueSize(v));
     } else if (from == 1 && to == 2) {
-        v->flags |= nocopy;   // read again after the extension
+        markNoCopy(v);   // read again after the extension
         v = promoteOperand(v);
     } else if (to == 1 && from > 1) {
         freeValueList(v->next);
@@ -227,7 +227,7 @@ void joinTrueBranch(const TrueBranch& t, value* rf)
             emit(OP_MOV, to[i], textValue("#0"));
         return;
     }
-    to[copied - 1]->flags |= nocopy;   // read again after the move
+    markNoCopy(to[copied - 1]);   // read again after the move
     emit(OP_MOV, regA, to[copied - 1]);
     emit(OP_RLC, regA);
     emit(OP_SUBB, regA, regA);

@@ -63,7 +63,7 @@ void addStep(value* w, int amount, int bytes)
         last = byte;
     }
     if (last != nullptr && (last->flags & istmp) != 0)
-        last->flags |= nocopy;
+        markNoCopy(last);
 }
 
 // The new value through the generic pointer that DPTR and B hold again.
@@ -115,7 +115,7 @@ value* incDecBit(int postfix, value* v, int step)
         emit(OP_MOVBIT, regC, operandByte(v, 0));
         emit(OP_RLC, regA);
         emit(OP_MOV, old, regA);
-        old->flags |= nocopy;
+        markNoCopy(old);
         markComputed(old);
     }
     emit(step > 0 ? OP_SETB : OP_CPL, operandByte(v, 0));

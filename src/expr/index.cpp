@@ -36,7 +36,7 @@ value* indexCopy(value* i)
     // are scarce here: the base's address is held meanwhile).
     const bool own = (i->flags & istmp) != 0 && (i->flags & (iskept | isderef | isgenderef)) == 0;
     if (own && size == 2 && i->next != nullptr) {
-        i->flags = (i->flags & ~islval) | isliteral;
+        markComputed(i);
         return i;
     }
     if (own && size == 1 && i->next == nullptr) {
@@ -50,7 +50,7 @@ value* indexCopy(value* i)
         }
         emit(OP_MOV, high, regA);
         i->next = high;
-        i->flags = (i->flags & ~islval) | isliteral;
+        markComputed(i);
         return i;
     }
     value* copy = takeTemps(2, i->type);
@@ -66,7 +66,7 @@ value* indexCopy(value* i)
     }
     emit(OP_MOV, copy->next, regA);
     freeValueList(i);
-    copy->flags = (copy->flags & ~islval) | isliteral;
+    markComputed(copy);
     return copy;
 }
 
@@ -124,13 +124,13 @@ void addIndex(value* r, value* i)
         emit(OP_MOV, r->next, regA);
         last = r->next;
     }
-    last->flags |= nocopy;
+    markNoCopy(last);
 }
 
 // The element's flags: an object unless it is an array itself.
 void markElement(value* e)
 {
-    e->flags &= ~(islval | isliteral);
+    markPlainValue(e);
     e->flags |= typeStartsWith(e, DCL_ARRAY) ? isliteral : islval;
 }
 

@@ -20,7 +20,7 @@ namespace {
 void markRead(value* v)
 {
     if ((v->flags & islval) != 0)
-        v->flags = (v->flags & ~islval) | isliteral;
+        markComputed(v);
 }
 
 // "@R0" is the shared register value (the optimiser tracks it through R0's
@@ -54,7 +54,7 @@ value* firstResult(value* v, int flagsFrom)
     value* t0 = newTemp();
     t0->type = type;
     t0->etype = getSpec(type);
-    t0->flags &= ~(islval | isliteral);
+    markPlainValue(t0);
     t0->flags |= (flagsFrom & isliteral) != 0 ? isliteral : islval;
     return t0;
 }
@@ -228,7 +228,7 @@ value* loadBit(value* v)
     emit(OP_MOVBIT, regC, operandByte(v, 0));
     emit(OP_RLC, regA);
     emit(OP_MOV, t, regA);
-    t->flags |= nocopy;
+    markNoCopy(t);
     markComputed(t);
     freeValueList(v);
     return t;

@@ -79,8 +79,8 @@ value* genMember(value* s, value* m)
     s->type = type;
     s->etype = spec;
     s->sym = member;
-    member->flags |= isinit;   // its object's state, not a variable's: never message 85
-    s->flags &= ~(islval | isliteral);
+    markInitialized(member);   // its object's state, not a variable's: never message 85
+    markPlainValue(s);
     s->flags |= (wasLvalue && !array) ? islval : isliteral;
     moveObject(s, member->offset, structSize, typeSize(type));
     return s;
@@ -117,7 +117,7 @@ value* genPtrMember(value* p, value* m)
     value* v = pointerValue(p);
     designate(v, kind, structType);
     freeLinkChain(structType);
-    v->flags = (v->flags & ~isliteral) | islval;
+    markObject(v);
     return genMember(v, m);
 }
 

@@ -65,12 +65,6 @@ inline bool isDirectValue(const value* v)
     return isDirect(v) && !(spec->lclass == SPECIFIER && spec->noun == NOUN_BIT);
 }
 
-// A result is a value, not an object.
-inline void markComputed(value* v)
-{
-    v->flags = (v->flags & ~islval) | isliteral;
-}
-
 // ---- Truth values (truth.cpp) ----
 
 // A new label for a jump inside an expression: "<function>_labl_<n>", or

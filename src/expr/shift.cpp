@@ -43,7 +43,7 @@ struct Bytes {
 void protect(value* v)
 {
     for (; v != nullptr; v = v->next)
-        v->flags |= nocopy;
+        markNoCopy(v);
 }
 
 // The carry before a step: 0, or the sign of the byte in A.

@@ -179,7 +179,7 @@ void allocParams(value* list)
         if (pspec != nullptr && pspec->sclass == SC_LITERAL) {
             setMap(sspec, overlayMap);
             setMap(pspec, overlayMap);
-            p->flags = (p->flags | isliteral) & ~islval;
+            markComputed(p);
             continue;
         }
         if (s != nullptr) {
@@ -208,7 +208,7 @@ void allocParams(value* list)
                 allocVariable(s);
             }
         }
-        p->flags = (p->flags | islval) & ~isliteral;
+        markObject(p);
         if (s == nullptr)
             continue;
         auto* earlier = static_cast<symbol*>(hashFind(symbolTable, nullptr, s->name));
@@ -216,7 +216,7 @@ void allocParams(value* list)
             report(Msg::DuplicateSymbol, earlier->name);
         else
             hashInsert(symbolTable, s, s->name, s->level);
-        s->flags |= isinit;
+        markInitialized(s);
     }
 }
 

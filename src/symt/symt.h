@@ -188,6 +188,8 @@ link* newCharSpec();
 // The first specifier link of the chain, or none.
 link* getSpec(link* chain);
 const link* getSpec(const link* chain);
+// The variable has been given a value (no message 85 when it is read).
+inline void markInitialized(symbol* s) { s->flags |= isinit; }
 // The closing specifier of a symbol's type: its etype, else the end of
 // its chain; none for no symbol.
 inline link* specOf(symbol* s) { return s != nullptr ? (s->etype != nullptr ? s->etype : getSpec(s->type)) : nullptr; }

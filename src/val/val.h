@@ -48,6 +48,16 @@ struct value {
     int flags;                  // value flags above
 };
 
+// The common changes of a value's flags.
+// A result is a value, not an object: not assignable, never loaded again.
+inline void markComputed(value* v) { v->flags = (v->flags & ~islval) | isliteral; }
+// An object: assignable, and read where it lies.
+inline void markObject(value* v) { v->flags = (v->flags | islval) & ~isliteral; }
+// Neither assignable nor final: a value that is still read where it lies.
+inline void markPlainValue(value* v) { v->flags &= ~(islval | isliteral); }
+// The optimiser keeps no copy of it (it is read again later).
+inline void markNoCopy(value* v) { v->flags |= nocopy; }
+
 // Initializer kinds.
 constexpr int INIT_NODE = 0;   // one expression
 constexpr int INIT_DEEP = 1;   // a braced list
