@@ -76,7 +76,7 @@ void freeExpr(expr* n)
     freeExpr(n->left);
     if (n->type == EX_OP && n->payload.kind == FOR) {
         // A for loop keeps its test, step and three labels beside the
-        // tree; its left child is the initialisation.
+        // tree; its left child is the initialization.
         for (expr* part : {n->s1.node, n->s3.node, n->s4.node, n->s5.node, n->s6.node})
             freeExpr(part);
         if (n->s2.node != n->left)
@@ -119,7 +119,7 @@ expr* copyExpr(const expr* n)
         break;
     case FOR:
         copy->s1.node = copyExpr(n->s1.node);
-        // The initialisation is also the left child: one copy serves both.
+        // The initialization is also the left child: one copy serves both.
         if (n->s2.node != n->left)
             copy->s2.node = copyExpr(n->s2.node);
         copy->s3.node = copyExpr(n->s3.node);

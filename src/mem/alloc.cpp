@@ -315,20 +315,20 @@ void allocVariable(symbol* s)
         std::fprintf(out, "%s%d\tEQU\t$\n", kOriginName, absoluteCount);
         std::fprintf(out, "\tORG\t0%04XH\n", e->address);
     }
-    // An initialised object of RAM starts with bytes the start-up code
+    // An initialized object of RAM starts with bytes the start-up code
     // copies; a module compiled alone has no start-up code, so there its
     // initial values cannot be kept.  Of the locals only static arrays and
-    // structures are initialised here: a static scalar is assigned its
+    // structures are initialized here: a static scalar is assigned its
     // value by the start-up code, which takes fewer bytes than a table
     // entry and the copy loop.
     const bool local = s->level > 0;
     const bool aggregate = startsWith(s->type, DCL_ARRAY) || (s->type != nullptr && s->type->lclass == SPECIFIER
                                                               && s->type->noun == NOUN_STRUCT);
-    const bool initialised = s->ival != nullptr && isRamMap(m) && (!local || ((e->sflags & isstatic) != 0 && aggregate));
+    const bool initialized = s->ival != nullptr && isRamMap(m) && (!local || ((e->sflags & isstatic) != 0 && aggregate));
     // Objects copied in one run must lie one after the other.
-    if (isRamMap(m) && (!initialised || absolute))
+    if (isRamMap(m) && (!initialized || absolute))
         breakInitRun(m);
-    if (initialised) {
+    if (initialized) {
         if (optCompileOnly) {
             report(Msg::NotInitializable, s->name);
             dropRamInit(s);

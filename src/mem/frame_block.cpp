@@ -1,6 +1,6 @@
 // Block statements: the register dry run that finds how many of R2 to R7
 // a block's code leaves to its register variables, the placement of the
-// block's locals (overlay origins, stack reservation), the initialisers of
+// block's locals (overlay origins, stack reservation), the initializers of
 // locals, and the end of the block's scope.
 #include <cstdio>
 
@@ -42,12 +42,12 @@ bool isTypedef(const symbol* s)
 
 // Gives an initializer list back to its pool with the trees of its
 // elements, except `kept` (the expression an assignment now owns).
-void releaseInitialiser(initList* l, const expr* kept)
+void releaseInitializer(initList* l, const expr* kept)
 {
     while (l != nullptr) {
         initList* next = l->next;
         if (l->ikind == INIT_DEEP)
-            releaseInitialiser(l->init.deep, kept);
+            releaseInitializer(l->init.deep, kept);
         else if (l->init.node != kept)
             freeExpr(l->init.node);
         initListPool.release(l);
@@ -58,10 +58,10 @@ void releaseInitialiser(initList* l, const expr* kept)
 // target = the first expression of s's initializer, as a statement of
 // the declaration's line (the line its messages name); the initializer is
 // dropped.
-expr* initialiserAssignment(value* target, symbol* s)
+expr* initializerAssignment(value* target, symbol* s)
 {
     expr* source = initFirstExpr(s->ival);
-    releaseInitialiser(s->ival, source);
+    releaseInitializer(s->ival, source);
     s->ival = nullptr;
     expr* node = newNode('=', markUsed(newExpr(EX_VALUE, target)), markUsed(source));
     node->line = s->lineno;
@@ -73,20 +73,20 @@ expr* appendStatement(expr* list, expr* statement)
     return list == nullptr ? statement : newNode(STMT_SEQ, list, statement);
 }
 
-// A static local's initialiser runs once, in the start-up code, through a
+// A static local's initializer runs once, in the start-up code, through a
 // file-scope copy of the symbol named by its assembly name.
 void moveToStartup(symbol* s)
 {
     symbol* copy = copySymbol(s);
     // The copy only names the variable; the initializer stays with s.
-    releaseInitialiser(copy->ival, nullptr);
+    releaseInitializer(copy->ival, nullptr);
     copy->ival = nullptr;
     copyName(copy->name, kNameSize, s->rname);
     copyName(copy->rname, kRnameSize, s->rname);
     copy->level = 0;
     copy->next = nullptr;
     hashInsert(symbolTable, copy, copy->name, 0);
-    staticInitList = appendStatement(staticInitList, initialiserAssignment(symbolValue(copy), s));
+    staticInitList = appendStatement(staticInitList, initializerAssignment(symbolValue(copy), s));
 }
 
 } // namespace
@@ -137,7 +137,7 @@ void compileBlockBody(expr* b, int regsAvail)
     expr* init = nullptr;
     if (decls != nullptr) {
         stacked = allocDeclList(decls, regsAvail);
-        init = blockInitialisers(decls);
+        init = blockInitializers(decls);
     }
     if (stacked != 0)
         adjustSP(stacked);
@@ -166,7 +166,7 @@ void compileBlockBody(expr* b, int regsAvail)
     xstackOffset = savedXstack;
 }
 
-expr* blockInitialisers(symbol* decls)
+expr* blockInitializers(symbol* decls)
 {
     expr* result = nullptr;
     for (symbol* s = decls; s != nullptr; s = s->next) {
@@ -179,17 +179,17 @@ expr* blockInitialisers(symbol* decls)
             // A module compiled alone (-c) has no start-up code to run it.
             if (suppressDepth == 0 && optCompileOnly) {
                 report(Msg::NotInitializable, s->name);
-                releaseInitialiser(s->ival, nullptr);
+                releaseInitializer(s->ival, nullptr);
                 s->ival = nullptr;
             } else if (suppressDepth == 0) {
                 moveToStartup(s);
             } else {
-                releaseInitialiser(s->ival, nullptr);
+                releaseInitializer(s->ival, nullptr);
                 s->ival = nullptr;
             }
             continue;
         }
-        result = appendStatement(result, initialiserAssignment(symbolValue(s), s));
+        result = appendStatement(result, initializerAssignment(symbolValue(s), s));
     }
     return result;
 }

@@ -1,5 +1,5 @@
-// Initialised objects in RAM.  The 8051 keeps nothing in RAM over a reset,
-// so the initial bytes of every initialised object of internal data,
+// Initialized objects in RAM.  The 8051 keeps nothing in RAM over a reset,
+// so the initial bytes of every initialized object of internal data,
 // indirect data and external data live in code space, in one table that
 // a single loop of the start-up code copies after RAM has been cleared:
 //

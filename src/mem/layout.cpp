@@ -80,14 +80,14 @@ void writeClearRam(std::FILE* out, long xdataBytes)
              "\tDJNZ\tR1,STARTUP_CLRX\n");
 }
 
-// The static initialisers run as generated code printed straight into the
+// The static initializers run as generated code printed straight into the
 // start-up code: the code map's file is the output file meanwhile.
 void writeStaticInit(std::FILE* out)
 {
     put(out, "\n\n;\n; initialisation of 'static' automatic variables\n;\n");
     std::FILE* saved = codeMap->oFile;
     codeMap->oFile = out;
-    // genExpr: a single initialiser is the list itself, an assignment,
+    // genExpr: a single initializer is the list itself, an assignment,
     // which genStatement would pass over.
     freeValueList(genExpr(staticInitList));
     emit(OP_FLUSH);
@@ -134,7 +134,7 @@ void writeStartup(std::FILE* out)
             put(out, "\tRETI\n\n\n");
     }
     writeInitRoutine(out);
-    // The static locals' initialisers are a subroutine too: however many
+    // The static locals' initializers are a subroutine too: however many
     // there are, the jump back to _Start stays short.
     if (staticInitList != nullptr) {
         put(out, "STARTUP_STATICS:\n");

@@ -121,12 +121,12 @@ struct expr;
 // The largest register bank of all compiled functions; the function
 // prologue raises it, the start-up code derives the stack pointer from it.
 extern int highestBank;
-// Statement tree of the assignments that initialise static locals (joined
+// Statement tree of the assignments that initialize static locals (joined
 // with STMT_SEQ by the function frames); the start-up code runs it once.
 extern expr* staticInitList;
 
 // Writes the reset jump, the fifteen interrupt vectors and the start-up
-// code (clearing RAM, the stack pointers, the static initialisers and the
+// code (clearing RAM, the stack pointers, the static initializers and the
 // call of main) into `out`.
 void writeStartup(std::FILE* out);
 
@@ -162,7 +162,7 @@ void writeCallDispatch(std::FILE* out);
 // writeOverlay; -1 for a function the graph does not know.
 int overlayOffset(std::string_view name);
 
-// ---- Initialised objects in RAM (init_table.cpp) ----
+// ---- Initialized objects in RAM (init_table.cpp) ----
 
 // The maps whose objects start with the bytes of a start-up copy: data,
 // idata, xdata and bit space.
@@ -170,14 +170,14 @@ bool isRamMap(const memmap* m);
 // Puts the initial bytes of s (in map m) into the start-up copy table, or
 // a SETB for a bit; the initializer is used up.
 void addInitEntry(symbol* s, memmap* m);
-// The next object of map m does not follow the last initialised one
+// The next object of map m does not follow the last initialized one
 // (it has no initial bytes, or an address of its own).
 void breakInitRun(const memmap* m);
 // Gives s's initializer back unused.
 void dropRamInit(symbol* s);
 // The copy loop as a subroutine (written before _Start), its call with
 // the SETB of the bits that start as 1 (in the start-up code), and the
-// table at the end of code space; nothing when no object is initialised.
+// table at the end of code space; nothing when no object is initialized.
 void writeInitRoutine(std::FILE* out);
 void writeInitCall(std::FILE* out);
 void writeInitTable(std::FILE* out);
@@ -203,9 +203,9 @@ void funcEpilogue(symbol* f);
 // registers its code leaves to register variables.
 void compileBlock(expr* b);
 void compileBlockBody(expr* b, int regsAvail);
-// The assignments that initialise the locals of a declaration list (the
+// The assignments that initialize the locals of a declaration list (the
 // statics' go to staticInitList instead); none when there are none.
-expr* blockInitialisers(symbol* decls);
+expr* blockInitializers(symbol* decls);
 // Frees a local at the end of its block (its registers included).
 void releaseLocal(symbol* s);
 

@@ -26,7 +26,7 @@ value* firstFreeTemp()
 // Nothing free and nothing that could be pushed: the compilation cannot
 // go on.  The message is printed even inside a silent evaluation, and
 // what has been compiled so far is written out.  The start-up code in
-// that output generates the static initialisers, which need temporaries
+// that output generates the static initializers, which need temporaries
 // of their own: the registers are given up first, so that they neither
 // end here a second time nor reuse records released by this run.
 [[noreturn]] void outOfTemps()

@@ -20,7 +20,7 @@ using vantortest::CRun;
 using vantortest::Space;
 using vantortest::StopAt;
 
-// The operands, initialised at file scope.
+// The operands, initialized at file scope.
 const char* const kGlobals = "int si = -12345;\n"
                              "unsigned int ui = 0xB5A3;\n"
                              "signed char sc = -93;\n"

@@ -308,7 +308,7 @@ int main()
 }
 )C",
      false},
-    {"StringsAndInitialisedDataInEverySpace",
+    {"StringsAndInitializedDataInEverySpace",
      R"C(/* strings and initialised data in every space, read through generic
    pointers and specific ones */
 code char greet[] = "Hello, 8051";

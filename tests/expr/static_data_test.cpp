@@ -1,4 +1,4 @@
-// The data lines of initialised objects and of the string pool, compiled
+// The data lines of initialized objects and of the string pool, compiled
 // in-process: each case is a file-scope declaration and the text it
 // leaves in the code-space maps.
 #include <gtest/gtest.h>
@@ -138,7 +138,7 @@ TEST_F(StaticData, Messages)
 // A module compiled alone has no start-up code to copy initial values
 // into RAM: each such initializer is reported as lost and the object
 // keeps its plain reservation; code space keeps its data.
-TEST_F(StaticData, CompileOnlyReportsRamInitialisers)
+TEST_F(StaticData, CompileOnlyReportsRamInitializers)
 {
     optCompileOnly = 1;
     restart();
@@ -153,7 +153,7 @@ TEST_F(StaticData, CompileOnlyReportsRamInitialisers)
 }
 
 // A string literal lives in code space: a pointer into data cannot hold
-// it, whether initialised or assigned.
+// it, whether initialized or assigned.
 TEST_F(StaticData, StringsOnlyForPointersThatReachCodeSpace)
 {
     restart();

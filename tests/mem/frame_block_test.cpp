@@ -1,6 +1,6 @@
 // Parameters and the locals of blocks: overlay cells with their origin
 // lines, stack offsets of parameters and locals, the register dry run,
-// initialisers of locals and of static locals, and the end of scopes.
+// initializers of locals and of static locals, and the end of scopes.
 #include <array>
 #include <string>
 
@@ -193,7 +193,7 @@ void inspectStartup()
     writeLayout();
 }
 
-TEST_F(Frames, StaticLocalInitialiserRunsInTheStartUpCode)
+TEST_F(Frames, StaticLocalInitializerRunsInTheStartUpCode)
 {
     startupList = nullptr;
     startupText.clear();
@@ -212,10 +212,10 @@ TEST_F(Frames, StaticLocalInitialiserRunsInTheStartUpCode)
     EXPECT_NE(assembly.find("; initialisation of 'static' automatic variables"), std::string::npos);
 }
 
-// A single static initialiser is the whole list (no sequence node above
+// A single static initializer is the whole list (no sequence node above
 // it): it is generated all the same, its operand loaded in the start-up
 // code.
-TEST_F(Frames, OnlyStaticInitialiserIsGeneratedInTheStartUpCode)
+TEST_F(Frames, OnlyStaticInitializerIsGeneratedInTheStartUpCode)
 {
     compile("xdata int x;\nvoid f() { static int s = x; s; }\nvoid main() {}\n");
     const std::size_t from = assembly.find("; initialisation of 'static' automatic variables");
@@ -226,7 +226,7 @@ TEST_F(Frames, OnlyStaticInitialiserIsGeneratedInTheStartUpCode)
     EXPECT_NE(assembly.substr(from, to - from).find("\tmov\t_f_1_s+1,"), std::string::npos) << assembly;
 }
 
-TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)
+TEST_F(Frames, LocalInitializerIsAnAssignmentAtBlockEntry)
 {
     currentFunction = newSymbol("f", 0);
     symbol* x = newSymbol("x", 1);
@@ -236,7 +236,7 @@ TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)
     symbol* y = newSymbol("y", 1);
     y->type = y->etype = newIntSpec();
     x->next = y;
-    expr* tree = blockInitialisers(x);
+    expr* tree = blockInitializers(x);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->payload.kind, '=');
     EXPECT_EQ(tree->line, 7);   // the declaration's line, for its messages
@@ -246,10 +246,10 @@ TEST_F(Frames, LocalInitialiserIsAnAssignmentAtBlockEntry)
     EXPECT_EQ(staticInitList, nullptr);
 }
 
-// The initialisers of locals (and those of the dry run's copies) go back
+// The initializers of locals (and those of the dry run's copies) go back
 // to their pool once they are turned into assignments: a file of many
 // such functions compiles in the same pool.
-TEST_F(Frames, InitialisersOfLocalsGoBackToTheirPool)
+TEST_F(Frames, InitializersOfLocalsGoBackToTheirPool)
 {
     auto freeAfter = [this](int functions) {
         std::string source;

@@ -1,4 +1,4 @@
-// Initialised variables of every space, compiled, assembled and run up to
+// Initialized variables of every space, compiled, assembled and run up to
 // the call of main from random RAM contents: every object holds its
 // initial value, in both models, with and without the optimiser; and the
 // bytes of string literals read back unchanged through both assemblers.
@@ -68,7 +68,7 @@ CRun runToMain(const std::string& source, const std::vector<std::string>& option
     return ::testing::AssertionSuccess();
 }
 
-TEST(InitialisedRam, EveryObjectHoldsItsValueWhenMainStarts)
+TEST(InitializedRam, EveryObjectHoldsItsValueWhenMainStarts)
 {
     const std::string source = "data int di = 300;\n"
                                "data char dc[] = \"a'\\\\\\\"\\n\";\n"
@@ -129,7 +129,7 @@ TEST(InitialisedRam, EveryObjectHoldsItsValueWhenMainStarts)
 // Objects that lie one after the other share a table entry; one without
 // an initializer between them, or one with an address of its own, ends
 // the run.
-TEST(InitialisedRam, NeighboursShareOneEntry)
+TEST(InitializedRam, NeighboursShareOneEntry)
 {
     const CRun r = runToMain("int a = 1, b = 2; int gap; int d = 4; xdata at 0x300 int e = 5; xdata int f = 6;\n"
                              "xdata char g[2] = {7, 8};\nvoid main() {}\n",
@@ -145,7 +145,7 @@ TEST(InitialisedRam, NeighboursShareOneEntry)
     EXPECT_TRUE(holds(r, {"_f", Space::Xram, {6, 0, 7, 8}}));
 }
 
-TEST(InitialisedRam, WithoutInitialisedDataTheStartUpCodeHasNoCopy)
+TEST(InitializedRam, WithoutInitializedDataTheStartUpCodeHasNoCopy)
 {
     const CRun r = runToMain("int x; code int k = 1; void main() {}\n", {});
     ASSERT_TRUE(vantortest::succeeded(r));
@@ -196,11 +196,11 @@ TEST(StringBytes, EveryByteReadsBackUnchanged)
 const char* const kAlphabet130 = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
 
 // String literals with every escape, joined literals, pointers of every
-// kind initialised with strings and arrays, a table of function pointers
+// kind initialized with strings and arrays, a table of function pointers
 // in code space called one by one, bit-fields, a union, partly
-// initialised arrays and structures, a bit and static locals: checked by
+// initialized arrays and structures, a bit and static locals: checked by
 // the program itself in both models, with and without -b.
-TEST(InitialisedData, SelfCheckingProgram)
+TEST(InitializedData, SelfCheckingProgram)
 {
     const std::string source = R"(code char esc[] = "\a\b\f\n\r\t\v\\\'\"\?\101\x42\0z";
 code unsigned char escWant[] = {7, 8, 12, 10, 13, 9, 11, 92, 39, 34, 63, 65, 66, 0, 122, 0};
@@ -294,7 +294,7 @@ int main()
 // Static locals of every kind keep their values from call to call; with
 // their start-up assignments and the copy loop the start-up code is long,
 // and its jump back to _Start must still reach.
-TEST(InitialisedData, StaticLocals)
+TEST(InitializedData, StaticLocals)
 {
     const std::string source = R"(int f(void)
 {

@@ -386,10 +386,10 @@ TEST_P(ClearLayout, ReservedExternalData)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ClearLayout, ::testing::ValuesIn(kClearCases));
 
-// The static initialisers are generated into the start-up code between the
+// The static initializers are generated into the start-up code between the
 // stack pointers and the call of main; here a statement sequence with
 // nothing in it, so only the header shows.
-TEST_F(LayoutTest, StaticInitialisationSection)
+TEST_F(LayoutTest, StaticInitializationSection)
 {
     declareMain();
     expr sequence{};
@@ -397,7 +397,7 @@ TEST_F(LayoutTest, StaticInitialisationSection)
     sequence.payload.kind = STMT_SEQ;
     staticInitList = &sequence;
     const std::string text = layout();
-    // The initialisers are a subroutine before _Start, called once the
+    // The initializers are a subroutine before _Start, called once the
     // stack pointer is set: the jump back to _Start stays short.
     EXPECT_NE(text.find("STARTUP_STATICS:\n\n\n;\n; initialisation of 'static' automatic variables\n;\n"
                         "\tRET\n\n_Start:\n"),

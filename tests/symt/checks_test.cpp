@@ -22,7 +22,7 @@ TEST_F(Checks, DeclarationsAndTheirMessages)
         const char* what;
         int level;
         std::function<link*()> type;
-        bool initialised;
+        bool initialized;
         Messages messages;
         int sclass;
         bool keepsInit;
@@ -63,7 +63,7 @@ TEST_F(Checks, DeclarationsAndTheirMessages)
     for (const auto& c : cases) {
         restart();
         symbol* s = declared("v", c.level, c.type());
-        if (c.initialised)
+        if (c.initialized)
             s->ival = init();
         checkDeclaration(s);
         EXPECT_EQ(messages(), c.messages) << c.what;

@@ -138,7 +138,7 @@ TEST(TempsDeathTest, NothingToPushEndsTheCompilation)
 }
 
 // The output written at the fatal end includes the start-up code, whose
-// static initialisers are generated then: they need temporaries of their
+// static initializers are generated then: they need temporaries of their
 // own, which must not run into the same end again (the message came twice
 // and the whole file was written twice, from released records).
 TEST(TempsDeathTest, OutputAtTheFatalEndIsWrittenOnce)
@@ -158,7 +158,7 @@ TEST(TempsDeathTest, OutputAtTheFatalEndIsWrittenOnce)
         x->etype->map = xdataMap;
         std::strcpy(x->rname, "_x");
         hashInsert(symbolTable, x, x->name, 0);
-        // An initialiser whose operand is loaded from external data.
+        // An initializer whose operand is loaded from external data.
         expr* load = newNode('+', newExpr(EX_VALUE, intConstant("1")), newExpr(EX_VALUE, symbolValue(x)));
         staticInitList = newNode(STMT_SEQ, load, nullptr);
         for (int k = 0; k <= kTempCount; ++k)
@@ -181,7 +181,7 @@ TEST(TempsDeathTest, OutputAtTheFatalEndIsWrittenOnce)
     EXPECT_EQ(count("; Directly addressable Data Space"), 1) << text;
     EXPECT_EQ(count("_Start:\n"), 1) << text;
     EXPECT_EQ(count("\tEND\n"), 1) << text;
-    EXPECT_EQ(count("DPTR,#_x"), 1) << text;   // the initialiser's load
+    EXPECT_EQ(count("DPTR,#_x"), 1) << text;   // the initializer's load
 }
 
 } // namespace
