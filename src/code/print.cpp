@@ -4,7 +4,6 @@
 
 #include "driver/diag.h"
 #include "driver/listing.h"
-#include "mem/mem.h"
 #include "val/val.h"
 
 namespace vantor {
@@ -71,7 +70,7 @@ std::FILE* codeOutput()
 {
     if (chosenOutput != nullptr)
         return chosenOutput;
-    return codeMap != nullptr ? codeMap->oFile : nullptr;
+    return codeFile;
 }
 
 void printList(const opchain* first)

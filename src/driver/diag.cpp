@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "driver.h"
-#include "front/front.h"
 #include "listing.h"
 
 namespace vantor {
@@ -47,21 +46,6 @@ void detail::reportNumbered(int number, ...)
     va_end(args);
     if (isErrorMessage(number))
         ++errorCount;
-}
-
-void reportSyntaxError(std::string_view text)
-{
-    std::fflush(stdout);
-    flushSourceEcho();
-    const std::string token(currentTokenText());
-    const int width = column;
-    const int textLength = static_cast<int>(text.size());
-    std::fprintf(listingFile, "\n%*s\n%*.*s : token -> %s\n", width, "^", width,
-                 textLength, text.data(), token.c_str());
-    // Standard error has no caret: the line of the token says where.
-    std::fprintf(stderr, "%s(%d): %.*s: token -> %s\n", sourceName, lineNumber, textLength, text.data(),
-                 token.c_str());
-    ++errorCount;
 }
 
 void reportError(int line, std::string_view text)

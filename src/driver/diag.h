@@ -105,9 +105,6 @@ void report(MessageFormat<std::type_identity_t<Args>...> message, const Args&...
     detail::reportNumbered(static_cast<int>(message.message()), detail::passed(values)...);
 }
 
-// Prints a parser error with a caret under the current token's column.
-void reportSyntaxError(std::string_view text);
-
 // Prints "file(line):  ERROR *** text" to the listing (once it is open),
 // after the listing has been brought through that line, and to standard
 // error; for errors that have no number of their own.  Nothing is printed

@@ -13,11 +13,12 @@
 
 #include "driver/diag.h"
 #include "driver/driver.h"
-#include "front/front.h"
-#include "mem/mem.h"
 
 namespace vantor {
 
+int lineNumber = 1;
+bool inMainFile = true;
+std::FILE* codeFile = nullptr;
 EchoSlot echoSlots[kEchoSlotCount];
 int echoCount = 0;
 int column = 0;
@@ -61,7 +62,7 @@ void dropPrintedSlots()
 // own line).
 void writePendingSlots()
 {
-    std::FILE* out = codeMap != nullptr ? codeMap->oFile : nullptr;
+    std::FILE* out = codeFile;
     for (int i = 0; i < echoCount; ++i) {
         EchoSlot& slot = echoSlots[i];
         if (slot.printed)

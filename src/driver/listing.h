@@ -23,6 +23,16 @@ struct EchoSlot {
     char text[kEchoTextSize];     // the line with its newline
 };
 
+// Line counter of the main source file; advances only while the text
+// comes from the main file.
+extern int lineNumber;
+// Set while the scanned text comes from the main file.
+extern bool inMainFile;
+// The code space's text file, where instruction lines and the echo of
+// source lines go: the code map's file, which the module that makes the
+// maps keeps here (none before they are made).
+extern std::FILE* codeFile;
+
 extern EchoSlot echoSlots[kEchoSlotCount];
 extern int echoCount;
 extern int column;       // column of the last tracked character (tabs to 8)

@@ -2,6 +2,12 @@
 // the scanner (front/tokens.h; character codes for one-character
 // operators) plus a few kinds of their own for casts, calls, argument
 // lists, statement sequences, blocks, labels and whole functions.
+//
+// Layers: expr sits on mem and sees one header above it, front/tokens.h,
+// because node kinds and the operators of the generation walk are the
+// scanner's token numbers.  mem calls back into expr (frames generate the
+// bodies they frame, blocks reach their locals' frames, allocation emits
+// initial data): see mem/mem.h.
 #pragma once
 
 #include <cstddef>

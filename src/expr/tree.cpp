@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "driver/diag.h"
+#include "driver/listing.h"
 #include "expr/expr.h"
-#include "front/front.h"
 #include "front/tokens.h"
 #include "mem/mem.h"
 #include "symt/hasht.h"

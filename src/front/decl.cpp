@@ -357,7 +357,7 @@ link* structSpecifier(int keyword, structdef* sd, symbol* members)
         sd = own;
     }
     sd->fields = reverseSymbolList(members);
-    sd->size = layoutStruct(keyword, sd);
+    sd->size = layoutStruct(keyword == UNION ? StructKind::Union : StructKind::Struct, sd);
     return structReference(sd);
 }
 

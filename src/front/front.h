@@ -4,20 +4,17 @@
 
 #include <string_view>
 
+#include "driver/listing.h"   // lineNumber, inMainFile: the line tracker's
 #include "front/tokens.h"
+#include "symt/symt.h"        // blockLevel: the level of new symbols
 
 namespace vantor {
 
-// Line counter of the main source file; advances only while the text
-// comes from the main file.
-extern int lineNumber;
-// Set while the scanned text comes from the main file.
-extern bool inMainFile;
-// Brace nesting: the block level of new symbols.
-extern int blockLevel;
-
 // Text of the token the scanner returned last.
 std::string_view currentTokenText();
+
+// Prints a parser error with a caret under the current token's column.
+void reportSyntaxError(std::string_view text);
 
 // Declares the run-time routines imul, idiv, imod, udiv and umod as reentrant
 // functions returning int, each with two int parameters.

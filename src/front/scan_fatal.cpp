@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "driver/diag.h"
 #include "driver/driver.h"
+#include "driver/listing.h"
 #include "front/front.h"
 #include "front/scan.h"
 
@@ -72,6 +74,22 @@ void reportFloatingLiteral(std::string_view text)
         std::fprintf(out, "  ERROR *** floating point not supported, '%.*s' taken as 0\n", length,
                      text.data());
     }
+    ++errorCount;
+}
+
+// A parser error: the caret goes under the current token in the listing.
+void reportSyntaxError(std::string_view text)
+{
+    std::fflush(stdout);
+    flushSourceEcho();
+    const std::string token(currentTokenText());
+    const int width = column;
+    const int textLength = static_cast<int>(text.size());
+    std::fprintf(listingFile, "\n%*s\n%*.*s : token -> %s\n", width, "^", width,
+                 textLength, text.data(), token.c_str());
+    // Standard error has no caret: the line of the token says where.
+    std::fprintf(stderr, "%s(%d): %.*s: token -> %s\n", sourceName, lineNumber, textLength, text.data(),
+                 token.c_str());
     ++errorCount;
 }
 

@@ -7,6 +7,7 @@
 #include "code/code.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
+#include "driver/listing.h"
 #include "expr/expr.h"
 #include "mem/mem.h"
 #include "symt/hasht.h"
@@ -86,12 +87,12 @@ void writeStaticInit(std::FILE* out)
 {
     put(out, "\n\n;\n; initialisation of 'static' automatic variables\n;\n");
     std::FILE* saved = codeMap->oFile;
-    codeMap->oFile = out;
+    codeMap->oFile = codeFile = out;
     // genExpr: a single initializer is the list itself, an assignment,
     // which genStatement would pass over.
     freeValueList(genExpr(staticInitList));
     emit(OP_FLUSH);
-    codeMap->oFile = saved;
+    codeMap->oFile = codeFile = saved;
 }
 
 long xdataReserved = 0;   // measured by writeLayout for writeStartup

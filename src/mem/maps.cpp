@@ -5,6 +5,7 @@
 
 #include "driver/diag.h"
 #include "driver/driver.h"
+#include "driver/listing.h"
 #include "mem/mem.h"
 
 namespace vantor {
@@ -73,6 +74,7 @@ void releaseMaps()
             *map = nullptr;
         }
     }
+    codeFile = nullptr;
     for (std::FILE** file : {&pragmaFile, &declEchoFile}) {
         if (*file != nullptr) {
             std::fclose(*file);
@@ -89,6 +91,7 @@ void initMemory()
     xstackMap = newMap(fmap | paged, "XS");
     istackMap = newMap(0, "IS");
     codeMap = newMap(fmap | codesp, "PG");
+    codeFile = codeMap->oFile;
     constMap = newMap(fmap | codesp, "PG");
     stringMap = newMap(fmap | codesp, "PG");
     dataMap = newMap(direct, "DT");

@@ -6,6 +6,14 @@
 // Allocation writes labels with reservations, equates and origins into the
 // file of the map a variable belongs to; the layout copies the files into
 // the assembly output in a fixed order at the end of the input.
+//
+// Layers: mem sits on code, below expr, and calls into expr where the
+// design has the two meet: a function's frame generates the body between
+// its prologue and epilogue, a block's locals get their frames while the
+// body is generated, and allocation and the start-up code generate the
+// values of initializers.  mem sees expr/expr.h (with the token numbers
+// of front/tokens.h that name its node kinds), expr/access.h and
+// expr/operand.h for that, and nothing else above it.
 #pragma once
 
 #include <cstdio>

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "front/front.h"
+#include "driver/listing.h"
 #include "symt/hasht.h"
 #include "val/val.h"
 
 namespace vantor {
+
+int blockLevel = 0;
 
 Pool<symbol, kSymbolPoolSize> symbolPool("symt", "symbolStackPtr", "symbol");
 Pool<structdef, kStructdefPoolSize> structdefPool("symt", "structdefStackPtr", "structdef");

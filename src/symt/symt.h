@@ -3,6 +3,11 @@
 // links read from the declared name outwards: declarators (pointers,
 // arrays, functions) followed by one specifier holding the basic type,
 // storage class, memory map and attribute flags.
+//
+// Layers: symt sits on the driver and sees one header above it, val/val.h.
+// A function's parameters are operand values and a variable's initializer
+// is an initializer list, so releasing or copying a symbol releases or
+// copies them, and a redeclaration is checked parameter by parameter.
 #pragma once
 
 #include <string_view>
@@ -154,6 +159,9 @@ extern Pool<symbol, kSymbolPoolSize> symbolPool;
 extern Pool<structdef, kStructdefPoolSize> structdefPool;
 extern Pool<link, kLinkPoolSize> linkPool;
 
+// Brace nesting: the block level of new symbols.
+extern int blockLevel;
+
 // Creates the symbol, structdef and link pools and empties the symbol and
 // structure tag tables.
 void initSymt();
@@ -216,9 +224,10 @@ int compareTypes(const link* a, const link* b);
 void fixPointers(symbol* s);
 // The same for a chain of its own (a type name: a cast, sizeof).
 void fixPointerChain(link* chain);
-// Lays out the members of `sd` (keyword STRUCT 312 or UNION 313);
-// returns the size in bytes.
-int layoutStruct(int keyword, structdef* sd);
+// Lays out the members of `sd`, one after the other in a structure, all
+// at offset 0 in a union; returns the size in bytes.
+enum class StructKind { Struct, Union };
+int layoutStruct(StructKind kind, structdef* sd);
 // "__%04d%04d" of the level and a running counter, in a shared buffer
 // overwritten by the next call.
 const char* anonTagName(int level);

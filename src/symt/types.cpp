@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "front/tokens.h"
 #include "symt/symt.h"
 #include "val/val.h"
 
@@ -285,14 +284,14 @@ void fixPointerChain(link* chain)
     }
 }
 
-int layoutStruct(int keyword, structdef* sd)
+int layoutStruct(StructKind kind, structdef* sd)
 {
     long long bytes = 0;     // B: the byte counter, wide enough for huge members
     int bitsUsed = 0;        // U: bits used in the current byte
     long long largest = 0;
     for (symbol* m = sd->fields; m != nullptr; m = m->next) {
         formatName(m->rname, kRnameSize, "_%s", m->name);
-        if (keyword == UNION)
+        if (kind == StructKind::Union)
             bytes = 0;
         m->offset = heldInRange(bytes);
         if (m->width != 0) {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "driver/diag.h"
-#include "front/front.h"
+#include "driver/listing.h"
 #include "symt/symt.h"
 
 namespace vantor {

@@ -2,6 +2,13 @@
 // (a variable, a constant, a text, a fixed machine register or a
 // temporary), the fifteen fixed register values, the temporaries R2 to R7
 // with the saved-register list, and initializer-list elements.
+//
+// Layers: val sits on symt.  Folding takes its operators as the scanner's
+// token numbers (front/tokens.h).  Four places still reach above: an
+// initializer's value is generated and its tree copied (init.cpp), the
+// address of an array is made by operand access (values.cpp), string
+// escapes are read by the string emitter's helpers (constants.cpp), and a
+// temporary that cannot be had spills or stops (temps.cpp).
 #pragma once
 
 #include <string_view>

@@ -44,6 +44,7 @@ protected:
         suppressDepth = 0;
         code_.oFile = std::tmpfile();
         codeMap = &code_;
+        codeFile = code_.oFile;
         out_ = std::tmpfile();
         listing_ = std::tmpfile();
         listingFile = listing_;
@@ -51,6 +52,7 @@ protected:
     void TearDown() override
     {
         codeMap = nullptr;
+        codeFile = nullptr;
         listingFile = stdout;
         if (listingSource != nullptr)
             std::fclose(listingSource);

@@ -22,6 +22,7 @@ void ScannerTest::SetUp()
     resetListing();
     codeSpace_.oFile = std::tmpfile();
     codeMap = &codeSpace_;
+    codeFile = codeSpace_.oFile;
     pragmaFile = std::tmpfile();
     listing_ = std::tmpfile();
     listingFile = listing_;
@@ -43,6 +44,7 @@ void ScannerTest::TearDown()
 {
     layoutWriter = writeLayout;
     codeMap = nullptr;
+    codeFile = nullptr;
     std::fclose(codeSpace_.oFile);
     std::fclose(pragmaFile);
     pragmaFile = nullptr;

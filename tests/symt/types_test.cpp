@@ -401,7 +401,7 @@ TEST_F(Types, StructureWithBitFields)
 {
     // struct { char a; int b:3; int c:4; int d:2; char e; }
     structdef* sd = makeStruct({{"a", 0}, {"b", 3}, {"c", 4}, {"d", 2}, {"e", 0}});
-    EXPECT_EQ(layoutStruct(STRUCT, sd), 4);
+    EXPECT_EQ(layoutStruct(StructKind::Struct, sd), 4);
     const struct {
         const char* name;
         int offset;
@@ -422,7 +422,7 @@ TEST_F(Types, StructureWithBitFields)
 TEST_F(Types, WideFirstBitFieldStartsInTheNextByte)
 {
     structdef* sd = makeStruct({{"w", 10}});
-    EXPECT_EQ(layoutStruct(STRUCT, sd), 3);
+    EXPECT_EQ(layoutStruct(StructKind::Struct, sd), 3);
     EXPECT_EQ(sd->fields->offset, 1);
     EXPECT_EQ(sd->fields->etype->bitoff, 0);
     EXPECT_EQ(typeSize(sd->fields->type), 2);
@@ -431,7 +431,7 @@ TEST_F(Types, WideFirstBitFieldStartsInTheNextByte)
 TEST_F(Types, TrailingBitFieldsRoundUpToAByte)
 {
     structdef* sd = makeStruct({{"a", 0}, {"f", 3}});
-    EXPECT_EQ(layoutStruct(STRUCT, sd), 2);
+    EXPECT_EQ(layoutStruct(StructKind::Struct, sd), 2);
 }
 
 // Sizes past the int range are held at its limit rather than overflowing
@@ -447,7 +447,7 @@ TEST_F(Types, HugeSizesStopAtTheIntLimit)
         m->type = huge();
         m->etype = getSpec(m->type);
     }
-    EXPECT_EQ(layoutStruct(STRUCT, sd), INT_MAX);
+    EXPECT_EQ(layoutStruct(StructKind::Struct, sd), INT_MAX);
     EXPECT_EQ(member(sd, "c")->offset, INT_MAX);
     link* widest = spec(NOUN_BIT);
     widest->bitwidth = INT_MAX;
@@ -458,7 +458,7 @@ TEST_F(Types, UnionMembersShareOffsetZero)
 {
     // union { char a; int b; char c; }
     structdef* sd = makeStruct({{"a", 0}, {"b", 0}, {"c", 0}}, NOUN_CHAR, {NOUN_CHAR, NOUN_INT, NOUN_CHAR});
-    EXPECT_EQ(layoutStruct(UNION, sd), 2);
+    EXPECT_EQ(layoutStruct(StructKind::Union, sd), 2);
     for (symbol* m = sd->fields; m != nullptr; m = m->next)
         EXPECT_EQ(m->offset, 0) << m->name;
 }
@@ -467,7 +467,7 @@ TEST_F(Types, MembersAreChecked)
 {
     structdef* sd = makeStruct({{"l", 0}}, NOUN_INT);
     sd->fields->etype->sflags |= islong;
-    EXPECT_EQ(layoutStruct(STRUCT, sd), 2);
+    EXPECT_EQ(layoutStruct(StructKind::Struct, sd), 2);
     EXPECT_EQ(messages(), testing_support::Messages{88});
 }
 
