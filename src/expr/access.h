@@ -61,9 +61,7 @@ void storeDirect(value* v, const char* name);
 // n bytes; more than 256 gives message 22 and nothing.
 void adjustSP(int n);
 
-// Pushes the oldest live temporary of the saved-register list: 1 when
-// something was pushed.
-int spillTemps();
+// spillTemps, which newTemp calls too, is declared in expr/upcalls.h.
 // Pops a spilled value back into temporaries.
 value* unspill(value* v);
 // The lease of a value about to be kept in reach while other code is

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "expr/upcalls.h"
 #include "front/tokens.h"
 #include "symt/pool.h"
 #include "val/val.h"
@@ -96,8 +97,6 @@ expr* newExpr(int type, link* lnk);
 expr* newNode(int kind, expr* left, expr* right);
 // Gives the whole tree back to the pool (payloads are not released).
 void freeExpr(expr* n);
-// A deep copy: values, chains and statement fields copied by kind.
-expr* copyExpr(const expr* n);
 // used = 1 on the node / used = 0 on the node and everything below it.
 expr* markUsed(expr* n);
 expr* clearUsed(expr* n);
@@ -232,6 +231,15 @@ bool staticAddress(expr* e, StaticAddress& a);
 // gets the size of its initializer.
 void emitInit(symbol* s, link* type, initList* init, std::FILE* out);
 
+// The address of an array (or function) value, with a pointer type
+// (pointer_constant.cpp).
+value* pointerConstant(value* v);
+
+// The integer / generated value of an initializer's first expression
+// (init_value.cpp).
+int initValue(initList* l);
+value* initExprValue(initList* l);
+
 // ---- The string pool and data lines (strings.cpp) ----
 
 // The number of the next string of the pool.
@@ -239,11 +247,6 @@ extern int strCount;
 // Files the text of a string literal as it was written (escapes and all)
 // and returns its number; the label is "_str_" and the number.
 int addString(std::string_view text);
-// The bytes a literal's text stands for, its escape sequences decoded.
-std::string decodeText(std::string_view text);
-// The bytes as a literal's text again, every escape complete in itself
-// (three octal digits), so that texts can be joined.
-std::string encodeText(std::string_view bytes);
 // DB lines of at most 60 bytes: printable runs quoted, every other byte
 // (quotes and backslashes too) as a number.  Nothing for no bytes.
 void printBytes(std::FILE* out, std::string_view bytes);

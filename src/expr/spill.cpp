@@ -8,7 +8,9 @@
 
 #include "code/code.h"
 #include "driver/diag.h"
+#include "driver/driver.h"
 #include "expr/access.h"
+#include "mem/mem.h"
 #include "symt/symt.h"
 #include "val/val.h"
 
@@ -172,6 +174,28 @@ void resetSpillStack()
         freeLinkChain(copy->type);
         releaseCopy(copy);
     }
+}
+
+// Nothing free and nothing that could be pushed: the compilation cannot
+// go on.  The message is printed even inside a silent evaluation, and
+// what has been compiled so far is written out.  The start-up code in
+// that output generates the static initializers, which need temporaries
+// of their own: the registers are given up first, so that they neither
+// end here a second time nor reuse records released by this run.
+void outOfTemps()
+{
+    suppressDepth = 0;
+    report(Msg::NoTemporary);
+    emit(OP_FLUSH);
+    clearSaved();
+    for (value* reg : tempRegs) {
+        reg->flags &= ~(istmp | isfresh | isassigned | issaved | iskept | isspilled);
+        reg->next = nullptr;
+        reg->type = nullptr;
+        reg->etype = nullptr;
+    }
+    writeLayout();
+    stopCompilation(-1, true);
 }
 
 } // namespace vantor

@@ -11,9 +11,9 @@
 // design has the two meet: a function's frame generates the body between
 // its prologue and epilogue, a block's locals get their frames while the
 // body is generated, and allocation and the start-up code generate the
-// values of initializers.  mem sees expr/expr.h (with the token numbers
-// of front/tokens.h that name its node kinds), expr/access.h and
-// expr/operand.h for that, and nothing else above it.
+// values of initializers.  mem sees expr/expr.h (with expr/upcalls.h and
+// the token numbers of front/tokens.h that name its node kinds),
+// expr/access.h and expr/operand.h for that, and nothing else above it.
 #pragma once
 
 #include <cstdio>

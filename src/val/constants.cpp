@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "driver/diag.h"
-#include "expr/expr.h"
 #include "symt/symt.h"
 #include "val/val.h"
 

@@ -3,14 +3,14 @@
 // temporary), the fifteen fixed register values, the temporaries R2 to R7
 // with the saved-register list, and initializer-list elements.
 //
-// Layers: val sits on symt.  Folding takes its operators as the scanner's
-// token numbers (front/tokens.h).  Four places still reach above: an
-// initializer's value is generated and its tree copied (init.cpp), the
-// address of an array is made by operand access (values.cpp), string
-// escapes are read by the string emitter's helpers (constants.cpp), and a
-// temporary that cannot be had spills or stops (temps.cpp).
+// Layers: val sits on symt and sees two headers above it.  Folding takes
+// its operators as the scanner's token numbers (front/tokens.h).  Copying
+// an initializer copies the trees it holds, and a temporary that cannot
+// be had makes code generation push a live one or stop: those few
+// operations of expr are declared in expr/upcalls.h.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "symt/pool.h"
@@ -156,6 +156,11 @@ value* reverseWithType(value* v);
 value* intConstant(std::string_view text);
 value* charConstant(std::string_view text);
 value* stringConstant(std::string_view text);
+// The bytes a literal's text stands for, its escape sequences decoded.
+std::string decodeText(std::string_view text);
+// The bytes as a literal's text again, every escape complete in itself
+// (three octal digits), so that texts can be joined.
+std::string encodeText(std::string_view bytes);
 // Two adjacent string literals joined; a and b are released.
 value* concatStrings(value* a, value* b);
 // The integer of a literal; message 3 and 0 for anything else.
@@ -185,16 +190,13 @@ value* foldShift(value* a, value* b, Shift direction);
 value* foldCompare(value* a, value* b, int op);
 value* foldBitwise(value* a, value* b, int op);
 value* foldLogical(value* a, value* b, int op);
-// The address of an array (or function) value, with a pointer type.
-value* pointerConstant(value* v);
 
 // ---- Initializer lists (init.cpp) ----
 
 initList* copyInitList(const initList* l);
 initList* reverseInitList(initList* l);
-// The integer / generated value / tree of the first expression.
-int initValue(initList* l);
-value* initExprValue(initList* l);
+// The tree of the first expression (its value: initValue and
+// initExprValue in expr/expr.h).
 expr* initFirstExpr(initList* l);
 
 } // namespace vantor
