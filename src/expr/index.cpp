@@ -127,6 +127,51 @@ void addIndex(value* r, value* i)
     markNoCopy(last);
 }
 
+// A one-byte index times the element size (below 256) added to the
+// address, with no register of its own: the product's bytes come from
+// mul AB in A and B.  A signed index below zero is 256 too big as a byte,
+// so its product's high byte is then `size` too big.
+void addByteIndex(value* r, value* i, int size, bool isUnsigned)
+{
+    const bool high = r->next != nullptr && (r->next->flags & istmp) != 0;
+    if (size == 1 && high && !isUnsigned) {
+        // The high byte added is the index's sign.
+        emit(OP_MOV, regA, operandByte(i, 0));
+        emit(OP_RLC, regA);
+        emit(OP_SUBB, regA, regA);
+        emit(OP_MOV, regB, regA);
+    }
+    emit(OP_MOV, regA, operandByte(i, 0));
+    if (size > 1) {
+        emit(OP_MOV, regB, byteText(size));
+        emit(OP_MUL, textValue("AB"));
+    }
+    emit(OP_ADD, regA, r);
+    emit(OP_MOV, r, regA);
+    value* last = r;
+    if (high) {
+        if (size == 1 && isUnsigned)
+            emit(OP_CLR, regA);
+        else
+            emit(OP_MOV, regA, regB);
+        emit(OP_ADDC, regA, r->next);
+        emit(OP_MOV, r->next, regA);
+        if (size > 1 && !isUnsigned) {
+            emit(OP_MOV, regA, operandByte(i, 0));
+            emit(OP_RLC, regA);
+            emit(OP_SUBB, regA, regA);
+            emit(OP_ANL, regA, byteText(size));
+            emit(OP_MOV, regB, regA);
+            emit(OP_MOV, regA, r->next);
+            emit(OP_CLR, regC);
+            emit(OP_SUBB, regA, regB);
+            emit(OP_MOV, r->next, regA);
+        }
+        last = r->next;
+    }
+    last->flags |= nocopy;
+}
+
 // The element's flags: an object unless it is an array itself.
 void markElement(value* e)
 {
@@ -181,9 +226,18 @@ value* elementByVariable(value* a, value* i, bool isArray, int kind)
     // waits to be pushed: the base's address is made next, and a pushed
     // index's register could be handed to it.
     removeSaved(i);
+    // A one-byte index is scaled while it is added, in A and B.
+    const bool byteIndex = valueSize(i) == 1 && size >= 1 && size < 256;
+    const link* indexSpec = specOf(i);
+    const bool isUnsigned = indexSpec != nullptr && (indexSpec->sflags & isunsigned) != 0;
+    if (byteIndex && !isDirectValue(i))
+        i = prepareOperand(i);
     beginExactCode();
-    value* index = indexCopy(i);
-    scaleIndex(index, size);
+    value* index = i;
+    if (!byteIndex) {
+        index = indexCopy(i);
+        scaleIndex(index, size);
+    }
     value* r = nullptr;
     if (isArray) {
         const bool generic = (a->flags & isgenderef) != 0;
@@ -209,7 +263,11 @@ value* elementByVariable(value* a, value* i, bool isArray, int kind)
         designate(r, kind, elementType);
         freeLinkChain(elementType);
     }
-    addIndex(r, index);
+    if (byteIndex) {
+        addByteIndex(r, index, size, isUnsigned);
+    } else {
+        addIndex(r, index);
+    }
     endExactCode();
     freeValueList(index);
     markElement(r);
