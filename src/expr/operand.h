@@ -90,7 +90,9 @@ void byteTest(value* v);
 // one path only (a branch of ?:, the right operand of && and ||) must not
 // push a live temporary that the other path would not push, so it finds
 // nothing to push (running out is then message 10, never a push on one
-// path only).
+// path only).  Every live temporary that could be pushed is pushed before
+// the construct, on all paths: a branch may need all six registers (an
+// element through a generic pointer by a scaled index takes five).
 class SavedListAside {
 public:
     SavedListAside();
@@ -100,7 +102,7 @@ public:
 
 private:
     static constexpr int kCapacity = 16;
-    static constexpr int kRoomInside = 4;
+    static constexpr int kRoomInside = 6;
     value* held_[kCapacity];
     int count_ = 0;
 };

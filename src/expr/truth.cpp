@@ -21,9 +21,8 @@ namespace {
 
 SavedListAside::SavedListAside() : held_{}
 {
-    // Pushing is refused inside: under pressure the oldest live temporaries
-    // are pushed here, on every path, so that the construct finds enough
-    // free registers (a generic pointer alone needs three).
+    // Pushing is refused inside: the live temporaries are pushed here, on
+    // every path, so that the construct finds every register it can have.
     while (kTempCount - busyTempCount() < kRoomInside && spillTemps() != 0) {
     }
     while (count_ < kCapacity && !savedListEmpty())

@@ -94,5 +94,56 @@ TEST(SpillRun, StatementsAfterPressure)
     expectZeroEverywhere(kStatementsAfterPressure);
 }
 
+// A branch of ?: that indexes through a generic pointer by a scaled index
+// needs five registers while a product waits beside the conditional; only
+// four were made free before it, and nothing may be pushed on one path
+// (message 10 for valid programs).
+const char* const kOnePathBesideLiveValues = R"C(
+struct s0 { unsigned char m0[4]; signed char m1[3]; int m2; };
+int g2;
+idata unsigned int g5;
+idata int a0[2];
+xdata struct s0 sa0[4];
+xdata unsigned int ix[4];
+unsigned int _generic *p0;
+int k;
+
+int pick(void)
+{
+    return (a0[0] ? sa0[(p0[(g5 & 3u)] % 4u)].m2 : g2) + (((signed char)(-18)) * sa0[3].m2);
+}
+
+int both(void)
+{
+    return (k * sa0[3].m2) - ((a0[0] && sa0[(p0[(g5 & 3u)] % 4u)].m2) + (a0[1] || p0[g5 & 1u]));
+}
+
+int main()
+{
+    g2 = 5; g5 = 6; k = 3;
+    ix[2] = 7;
+    p0 = ix;
+    sa0[3].m2 = 100;
+    a0[0] = 1;
+    if (pick() != 100 - 1800) return 1;
+    a0[0] = 0;
+    if (pick() != 5 - 1800) return 2;
+    ix[0] = 9;
+    if (both() != 300 - (0 + 1)) return 3;
+    a0[0] = 2;
+    sa0[3].m2 = 0;
+    if (both() != 0 - (0 + 1)) return 4;
+    ix[0] = 0; ix[2] = 0;
+    sa0[0].m2 = 4; sa0[3].m2 = 2;
+    if (both() != 6 - (1 + 0)) return 5;
+    return 0;
+}
+)C";
+
+TEST(SpillRun, OnePathConstructsBesideLiveValues)
+{
+    expectZeroEverywhere(kOnePathBesideLiveValues);
+}
+
 } // namespace
 } // namespace vantortest
