@@ -199,9 +199,16 @@ value* genCall(value* f, expr* t)
     argBytes = 0;
     restoreLiveTemps(saved, savedCount);
     const link* returned = f->type->next;
-    if (typeSize(returned) == 0 || valueWanted == 0)
+    const bool bitResult = returned != nullptr && returned->lclass == SPECIFIER && returned->noun == NOUN_BIT;
+    if ((typeSize(returned) == 0 && !bitResult) || valueWanted == 0)
         return f;
     link* type = copyChain(returned);
+    if (bitResult) {
+        // A bit comes back as 0 or 1 in DPL: a byte now, as a bit
+        // variable read into a register is.
+        type->bitwidth = 1;
+        type->bitoff = 0;
+    }
     freeValueList(f);
     value* result = returnValue(type);
     freeLinkChain(type);

@@ -443,7 +443,40 @@ void runEverywhere(const char* source)
     }
 }
 
+// Functions returning bit: the result is the 0 or 1 the function left in
+// DPL, whether it is tested, negated, stored into a bit, counted, compared
+// or passed on; never the function's address.
+const char* const kBitResults =
+    "bit flag;\n"
+    "xdata char seen;\n"
+    "bit isBig(int x) { return x > 10; }\n"
+    "bit odd(char c) reentrant { return c & 1; }\n"
+    "bit notOf(char c) { seen = c; return !c; }\n"
+    "char asChar(char c) { return c + 1; }\n"
+    "bit both(int x, char c) { return isBig(x) && odd(c); }\n"
+    "int main()\n"
+    "{\n"
+    "    int r;\n"
+    "    r = 0;\n"
+    "    if (!isBig(20)) return 1;\n"
+    "    if (isBig(5)) return 2;\n"
+    "    flag = isBig(30);\n"
+    "    if (!flag) return 3;\n"
+    "    flag = isBig(-30);\n"
+    "    if (flag) return 4;\n"
+    "    r = isBig(11) + isBig(1) + odd(3) + odd(4) + odd(5);\n"
+    "    if (r != 3) return 5;\n"
+    "    if (odd(7) != 1 || odd(8) != 0) return 6;\n"
+    "    if (notOf(0) != 1 || seen != 0 || notOf(9) != 0 || seen != 9) return 7;\n"
+    "    if (asChar(odd(9)) != 2) return 8;\n"
+    "    if (!both(12, 3) || both(12, 2) || both(2, 3)) return 9;\n"
+    "    r = 100 + (odd(1) ? 20 : 30) + (isBig(0) ? 1 : 2);\n"
+    "    if (r != 122) return 10;\n"
+    "    return 0;\n"
+    "}\n";
+
 TEST(SelfChecking, Calls) { runEverywhere(kCalls); }
+TEST(SelfChecking, BitResults) { runEverywhere(kBitResults); }
 TEST(SelfChecking, CallsThroughPointers) { runEverywhere(kPointers); }
 TEST(SelfChecking, InterruptRoutineCallsBesideMain) { runEverywhere(kInterrupts); }
 TEST(SelfChecking, ArraysPointersAndMembers) { runEverywhere(kObjects); }
