@@ -7,6 +7,7 @@
 // pointer), and the load happens when a consumer prepares the operand.
 #include "code/code.h"
 #include "driver/diag.h"
+#include "driver/driver.h"
 #include "expr/access.h"
 #include "expr/expr.h"
 #include "expr/operand.h"
@@ -72,6 +73,15 @@ void beginExactCode()
 void endExactCode()
 {
     emit(OP_FLUSH);
+}
+
+int genericMemoryType(int kind)
+{
+    switch (kind) {
+    case DCL_FPOINTER: return 1;
+    case DCL_CPOINTER: return 2;
+    default: return 0;
+    }
 }
 
 bool isStacked(const value* v)
@@ -213,18 +223,22 @@ value* genAddressOf(value* v)
         return v;
     }
     const bool generic = (v->flags & isgenderef) != 0;
-    const bool externalStack = mapOf(v) == xstackMap && (v->flags & istmp) == 0;
+    // An object on the external stack, named or reached by a variable
+    // index (its offset in the page already in a register).
+    const bool externalStack = mapOf(v) == xstackMap && !generic;
     value* r = makePointer(v, InRegisters::Always);
     if (r == nullptr)
         return nullptr;
     int kind = generic ? DCL_GPOINTER : pointerKindFor(r);
-    if (externalStack) {
+    if (externalStack && r->next == nullptr) {
         // The external stack is one page reached through R0: a generic
-        // pointer of memory type 4 names it.
+        // pointer of memory type 4 names it.  Its high address byte is the
+        // page, so that the pointer cut to two bytes still names the
+        // object.
         r->next = newTemp();
         r->next->next = newTemp();
-        emit(OP_MOV, r->next, textValue("#0"));
-        emit(OP_MOV, r->next->next, byteText(4));
+        emit(OP_MOV, r->next, byteText(optXstackPage));
+        emit(OP_MOV, r->next->next, byteText(kPagedMemoryType));
         kind = DCL_GPOINTER;
     }
     r->flags &= ~(isderef | isgenderef);

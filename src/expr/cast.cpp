@@ -13,6 +13,7 @@
 #include "expr/expr.h"
 #include "expr/ops.h"
 #include "expr/operand.h"
+#include "expr/pointer.h"
 
 namespace vantor {
 
@@ -252,10 +253,11 @@ value* genCastToGeneric(link* target, value* v)
         retype(v, target);
         return v;
     }
+    // The map of a pointer variable's specifier is where the variable
+    // lives (the paged external stack for a local of a reentrant function
+    // in the large model), not where it points: the kind alone says that.
     const int kind = v->type->dcltype;
-    // A one-byte pointer into a paged space names a byte of the page; a
-    // two-byte pointer always holds a whole 16-bit address.
-    const int memoryType = kind == DCL_POINTER && (mapFlags(v) & paged) != 0 ? 4 : kind;
+    const int memoryType = genericMemoryType(kind);
     v = loadOperand(v, InRegisters::Always);
     if ((v->flags & istmp) == 0)
         v = ownTemps(v);

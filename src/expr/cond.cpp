@@ -8,6 +8,7 @@
 #include "expr/access.h"
 #include "expr/expr.h"
 #include "expr/operand.h"
+#include "expr/pointer.h"
 #include "front/tokens.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
@@ -173,17 +174,6 @@ bool sameRegisters(const TrueBranch& t, const value* rf)
     return i == t.count;
 }
 
-// The memory-type byte of a generic pointer made from a pointer of kind
-// `kind`.
-int memoryTypeOf(int kind)
-{
-    switch (kind) {
-    case DCL_FPOINTER: return 1;
-    case DCL_CPOINTER: return 2;
-    default: return 0;
-    }
-}
-
 // On the true branch's path: its bytes moved into the false branch's
 // registers (through the stack when the two sets overlap), then extended
 // as the result type wants: a char with its sign or zeros, a pointer with
@@ -219,7 +209,7 @@ void joinTrueBranch(const TrueBranch& t, value* rf)
         // A one-byte pointer's address has no high byte.
         for (int i = copied; i < n - 1; ++i)
             emit(OP_MOV, to[i], textValue("#0"));
-        emit(OP_MOV, to[n - 1], byteText(memoryTypeOf(t.shape->type->dcltype)));
+        emit(OP_MOV, to[n - 1], byteText(genericMemoryType(t.shape->type->dcltype)));
         return;
     }
     if (isUnsignedValue(t.shape)) {

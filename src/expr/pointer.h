@@ -44,4 +44,12 @@ void endExactCode();
 // True for a value that lives on the internal or the external stack.
 bool isStacked(const value* v);
 
+// The memory-type byte of a generic pointer made from a pointer of
+// declarator kind `kind`: 0 internal data (a one-byte pointer always
+// points there, wherever the pointer itself lives), 1 external data,
+// 2 code.  The address of an object on the paged external stack gets
+// kPagedMemoryType (read through R0 with the page in P2) from '&'.
+int genericMemoryType(int kind);
+inline constexpr int kPagedMemoryType = 4;
+
 } // namespace vantor

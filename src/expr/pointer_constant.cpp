@@ -1,5 +1,8 @@
 // The address of an array or a function as a constant pointer, of the
 // kind the object's memory space takes.
+#include "code/code.h"
+#include "driver/driver.h"
+#include "expr/access.h"
 #include "expr/expr.h"
 #include "mem/mem.h"
 #include "symt/symt.h"
@@ -26,9 +29,19 @@ value* pointerConstant(value* v)
         kind = DCL_CPOINTER;
     else if (map != nullptr && (map->flags & fmap) != 0 && (map->flags & paged) == 0)
         kind = DCL_FPOINTER;
+    const bool pagedStack = map != nullptr && (map->flags & paged) != 0;
+    if (pagedStack)
+        kind = DCL_FPOINTER;
     value* r = makePointer(v, InRegisters::Always);
     if (r == nullptr)
         return nullptr;
+    if (pagedStack && r->next == nullptr) {
+        // An object on the external stack: its offset in the page, and the
+        // page, make the whole 16-bit address a two-byte pointer holds (a
+        // one-byte pointer points into internal data).
+        r->next = newTemp();
+        emit(OP_MOV, r->next, byteText(optXstackPage));
+    }
     link* pointer = newLink();
     pointer->lclass = DECLARATOR;
     pointer->dcltype = kind;

@@ -443,6 +443,67 @@ void runEverywhere(const char* source)
     }
 }
 
+// One-byte pointers kept in a reentrant function's locals (on the paged
+// external stack in the large model) point into internal data, wherever
+// they themselves live: made generic they get memory type 0.
+const char* const kOneBytePointersOnTheStack =
+    "char getg(char _generic *p) { return *p; }\n"
+    "data char dv;\n"
+    "idata char iv;\n"
+    "int f(char k) reentrant\n"
+    "{\n"
+    "    char _data *p; char _data *q; char _generic *g;\n"
+    "    dv = k; iv = k + 1;\n"
+    "    p = &dv; q = &iv;\n"
+    "    if (*p != k || *q != k + 1) return 1;\n"
+    "    if (getg(p) != k) return 2;\n"
+    "    if (getg(q) != k + 1) return 3;\n"
+    "    g = p;\n"
+    "    if (*g != k) return 4;\n"
+    "    g = k ? p : q;\n"
+    "    if (*g != k) return 5;\n"
+    "    g = k ? q : p;\n"
+    "    if (getg(g) != k + 1) return 6;\n"
+    "    return 0;\n"
+    "}\n"
+    "int main() { return f(5); }\n";
+
+// Addresses of objects on the external stack, also when it is not in page
+// 0 (-X768 puts it at 0300H): a generic pointer to one carries the page as
+// its high address byte, so that it still names the object when it is cut
+// to a two-byte pointer, and an array's address is a two-byte pointer.
+const char* const kExternalStackAddresses =
+    "char getx(char _xdata *p) { return *p; }\n"
+    "char getg(char _generic *p) { return *p; }\n"
+    "xdata char xv;\n"
+    "int f(char k) reentrant\n"
+    "{\n"
+    "    char c; char a[2]; char i;\n"
+    "    char _xdata *xp; char _generic *gp; char _generic *gx;\n"
+    "    c = k; a[0] = k + 1; a[1] = k + 2; xv = 50; gx = &xv; i = 1;\n"
+    "    xp = &c;\n"
+    "    if (*xp != k) return 1;\n"
+    "    if (getx(&c) != k) return 2;\n"
+    "    gp = xp;\n"
+    "    if (*gp != k) return 3;\n"
+    "    gp = &c; xp = gp;\n"
+    "    if (*xp != k) return 4;\n"
+    "    gp = k ? a : gx;\n"
+    "    if (*gp != k + 1) return 5;\n"
+    "    gp = !k ? gx : a + 1;\n"
+    "    if (getg(gp) != k + 2) return 6;\n"
+    "    xp = a;\n"
+    "    if (xp[1] != k + 2) return 7;\n"
+    "    gp = a; xp = gp;\n"
+    "    if (xp[0] != k + 1) return 8;\n"
+    "    gp = &a[i]; xp = gp;\n"
+    "    if (*gp != k + 2 || *xp != k + 2 || getx(&a[i]) != k + 2) return 9;\n"
+    "    *xp = 9; *(gp - 1) = 8;\n"
+    "    if (a[1] != 9 || a[0] != 8) return 10;\n"
+    "    return 0;\n"
+    "}\n"
+    "int main() { return f(5); }\n";
+
 // Functions returning bit: the result is the 0 or 1 the function left in
 // DPL, whether it is tested, negated, stored into a bit, counted, compared
 // or passed on; never the function's address.
@@ -504,6 +565,22 @@ TEST(SelfChecking, SpilledOperandComesBackAfterItsRegisterWasReused) { runEveryw
 TEST(SelfChecking, TenFunctionsInThreeChains) { runEverywhere(kThreeChains); }
 TEST(SelfChecking, StackedArgumentsHaveTheirParametersSizes) { runEverywhere(kArgumentSizes); }
 TEST(SelfChecking, AddressesOfStackedObjects) { runEverywhere(kStackedAddresses); }
+
+TEST(SelfChecking, OneBytePointersOnTheStack) { runEverywhere(kOneBytePointersOnTheStack); }
+TEST(SelfChecking, ExternalStackAddresses)
+{
+    for (const Scheme& scheme : allSchemes()) {
+        if (!cellsAreExternal(scheme))
+            continue;
+        for (const char* page : {"", "-X768"}) {
+            Scheme s = scheme;
+            if (page[0] != '\0')
+                s.options.push_back(page);
+            SCOPED_TRACE(std::string(scheme.what) + " " + page);
+            EXPECT_TRUE(returnsValue(runProgram(kExternalStackAddresses, s), 0));
+        }
+    }
+}
 
 } // namespace
 } // namespace vantortest
