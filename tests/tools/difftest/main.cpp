@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         Program shown = p;
         if (s.reduce && (o.verdict == Verdict::Differs || o.verdict == Verdict::CompileError || o.verdict == Verdict::CompileHang ||
                          o.verdict == Verdict::RunError || o.verdict == Verdict::AssembleError))
-            shown = difftest::reduceFailure(p, tools, cc, options, o.verdict, s.compileSeconds);
+            shown = difftest::reduceFailure(p, tools, cc, options, o, s.compileSeconds);
         std::lock_guard<std::mutex> hold(lock);
         std::printf("seed %llu options %s: %s", static_cast<unsigned long long>(p.seed), joined(options).c_str(),
                     difftest::verdictName(o.verdict));

@@ -141,15 +141,33 @@ bool mentions(const Program& p, const std::string& name, std::size_t first, std:
 
 } // namespace
 
-Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
-                      const std::vector<std::string>& options, Verdict verdict, int compileSeconds)
+std::string failureMark(const Outcome& o)
 {
+    if (o.verdict != Verdict::CompileError)
+        return {};
+    const std::string& d = o.detail;
+    const std::size_t error = d.find("ERROR(");
+    if (error != std::string::npos) {
+        const std::size_t close = d.find(')', error);
+        if (close != std::string::npos)
+            return d.substr(error, close + 1 - error);
+    }
+    const std::size_t check = d.find("internal check failed");
+    if (check != std::string::npos)
+        return "internal check failed";
+    return d.substr(0, d.find('\n'));
+}
+
+Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
+                      const std::vector<std::string>& options, const Outcome& failure, int compileSeconds)
+{
+    const std::string mark = failureMark(failure);
     return reduce(program, [&](const Program& q) {
         const Outcome host = runHost(q, cc);
         if (host.verdict != Verdict::Same)
             return false;
         const Outcome target = runTarget(q, tools, options, host.expected, compileSeconds);
-        return target.verdict == verdict;
+        return target.verdict == failure.verdict && failureMark(target) == mark;
     });
 }
 

@@ -53,10 +53,16 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
 // `stillFails` holds.
 Program reduce(const Program& program, const std::function<bool(const Program&)>& stillFails);
 
+// What tells one compile error from another: the first "ERROR( n)" of
+// the messages, else the internal check's text, else the exit status; empty
+// for the other verdicts.
+std::string failureMark(const Outcome& o);
+
 // reduce() with the test that the host still runs clean and the target run
-// with `options` still gives `verdict` (for Differs: any value other than
-// the host's).
+// with `options` still fails as `failure` did: the same verdict (for
+// Differs: any value other than the host's) and the same failureMark.
 Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
-                      const std::vector<std::string>& options, Verdict verdict, int compileSeconds = kCompileSeconds);
+                      const std::vector<std::string>& options, const Outcome& failure,
+                      int compileSeconds = kCompileSeconds);
 
 } // namespace difftest
