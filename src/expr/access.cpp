@@ -214,11 +214,7 @@ value* makePointer(value* v, InRegisters into)
         if (t0->etype != nullptr)
             t0->etype->sclass = SC_AUTO;
     } else if (isStackMap(mapOf(v))) {
-        const link* spec = specOf(v);
-        const int offset = (spec != nullptr ? spec->stkoff : 0) - valueSize(v);
-        emit(OP_MOV, regA, byteText(offset));
-        emit(OP_ADD, regA, regR1);
-        emit(OP_MOV, t0, regA);
+        stackAddress(v, t0);
     } else if ((flags & fmap) != 0) {
         t0->next = newTemp();
         if ((v->flags & iskept) != 0) {

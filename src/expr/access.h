@@ -47,9 +47,47 @@ value* loadGeneric(value* v);
 // points to, read into new temporaries: v keeps its registers and marks,
 // so that the object can be stored through them again.
 value* readPointed(value* v);
-// The byte loop shared by the loads: space ' ' (mov), 'X' (movx) or 'C'
-// (movc), through the register named by `reg` ("R0", "DPTR", "A+DPTR").
-value* loadIndirect(char space, value* v, const char* reg);
+
+// Where the bytes of an object are read or written, one at a time
+// through A: a variable of direct data by its name, or the address in a
+// pointer register.  The way in chooses the instruction: mov through R0
+// (internal data), movx through R0 (the paged external stack, its page
+// in P2), movx through DPTR (external data), movc through A+DPTR (code,
+// read only).  step() moves on to the next byte.
+class Address {
+public:
+    // How an object of memory space `mapBits` is reached once its address
+    // is in a register: DPTR for a 16-bit space, R0 for the others.
+    static Address inSpace(int mapBits);
+    static Address throughR0(bool movx);
+    static Address throughDPTR(bool code);
+    static Address named(const char* name);
+
+    // A = the byte (movc clears A first: it is the index).
+    void read() const;
+    // The same, with A cleared first whatever the space.
+    void readCleared() const;
+    // The byte = A.
+    void write() const;
+    void step();
+
+private:
+    enum class Via { Name, R0, PagedR0, DPTR, CodeDPTR };
+    Address(Via via, const char* name) : via_(via), name_(name) {}
+    int moveCode() const;
+    value* operand() const;
+
+    Via via_;
+    const char* name_;
+    int byte_ = 0;
+};
+
+// The byte loop shared by the loads: the bytes of v read through `at`.
+value* loadIndirect(Address at, value* v);
+
+// The address of v, an automatic on the stack, into `into`: its offset
+// from the frame register R1, through A.
+void stackAddress(const value* v, value* into);
 
 // Stores v through the address in R0 (8-bit and paged spaces) or DPTR
 // (16-bit spaces); storeDirect stores it into the direct variable `name`.

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "code/code.h"
 #include "driver/driver.h"
 #include "expr/operand.h"
 #include "mem/mem.h"
@@ -81,6 +82,86 @@ value* operandByte(value* v, int i)
     for (int k = 0; k < i && reg->next != nullptr; ++k)
         reg = reg->next;
     return reg;
+}
+
+Address Address::inSpace(int mapBits)
+{
+    if ((mapBits & fmap) != 0 && (mapBits & paged) == 0)
+        return throughDPTR((mapBits & codesp) != 0);
+    return throughR0((mapBits & paged) != 0);
+}
+
+Address Address::throughR0(bool movx)
+{
+    return Address(movx ? Via::PagedR0 : Via::R0, "");
+}
+
+Address Address::throughDPTR(bool code)
+{
+    return Address(code ? Via::CodeDPTR : Via::DPTR, "");
+}
+
+Address Address::named(const char* name)
+{
+    return Address(Via::Name, name != nullptr ? name : "");
+}
+
+int Address::moveCode() const
+{
+    switch (via_) {
+    case Via::PagedR0:
+    case Via::DPTR: return OP_MOVX;
+    case Via::CodeDPTR: return OP_MOVC;
+    default: return OP_MOV;
+    }
+}
+
+// "@R0" is the shared register value (the optimiser tracks it through
+// R0's partner); the other operands are texts.
+value* Address::operand() const
+{
+    switch (via_) {
+    case Via::Name: return byte_ == 0 ? textValue(name_) : textf("%s+%d", name_, byte_);
+    case Via::R0:
+    case Via::PagedR0: return regAtR0;
+    case Via::DPTR: return textValue("@DPTR");
+    case Via::CodeDPTR: return textValue("@A+DPTR");
+    }
+    return nullptr;
+}
+
+void Address::read() const
+{
+    if (via_ == Via::CodeDPTR)
+        emit(OP_CLR, regA);
+    emit(moveCode(), regA, operand());
+}
+
+void Address::readCleared() const
+{
+    emit(OP_CLR, regA);
+    emit(moveCode(), regA, operand());
+}
+
+void Address::write() const
+{
+    emit(moveCode(), operand(), regA);
+}
+
+void Address::step()
+{
+    if (via_ == Via::Name)
+        ++byte_;
+    else
+        emit(OP_INC, via_ == Via::R0 || via_ == Via::PagedR0 ? regR0 : regDPTR);
+}
+
+void stackAddress(const value* v, value* into)
+{
+    const link* spec = specOf(v);
+    emit(OP_MOV, regA, byteText((spec != nullptr ? spec->stkoff : 0) - valueSize(v)));
+    emit(OP_ADD, regA, regR1);
+    emit(OP_MOV, into, regA);
 }
 
 } // namespace vantor

@@ -90,7 +90,7 @@ value* storeDirect(value* d, value* s)
         return storeBit(d, s);
     s = ready(s);
     if (isBitField(d)) {
-        writeDirectBitField(d, s);
+        writeBitField(d, s, Address::named(d->name));
         return s;
     }
     const int size = valueSize(d);
@@ -181,14 +181,12 @@ value* storeGeneric(value* d, value* s)
 value* storeStacked(value* d, value* s)
 {
     s = ready(s);
-    const link* spec = specOf(d);
-    emit(OP_MOV, regA, byteText((spec != nullptr ? spec->stkoff : 0) - valueSize(d)));
-    emit(OP_ADD, regA, regR1);
-    emit(OP_MOV, regR0, regA);
+    stackAddress(d, regR0);
+    const Address at = Address::throughR0(optExternalStack != 0);
     if (isBitField(d))
-        writeBitField(d, s, "R0", optExternalStack);
+        writeBitField(d, s, at);
     else
-        writeBytes(d, s, "R0", optExternalStack);
+        writeBytes(d, s, at);
     return s;
 }
 
@@ -197,11 +195,10 @@ value* storePointed(value* d, value* s)
     s = ready(s);
     const int flags = mapFlags(d);
     const bool inRegisters = (d->flags & (istmp | iskept)) != 0;
-    const char* reg = "R0";
-    bool movx = false;
+    // Code space is never written: a 16-bit space is external data.
+    Address at = Address::throughR0((flags & paged) != 0);
     if ((flags & fmap) != 0 && (flags & paged) == 0) {
-        reg = "DPTR";
-        movx = true;
+        at = Address::throughDPTR(false);
         if (inRegisters) {
             emit(OP_MOV, regDPL, addressByte(d, 0));
             emit(OP_MOV, regDPH, addressByte(d, 1));
@@ -209,13 +206,12 @@ value* storePointed(value* d, value* s)
             emit(OP_MOV, regDPTR, textf("#%s", d->name));
         }
     } else {
-        movx = (flags & paged) != 0;
         emit(OP_MOV, regR0, inRegisters ? addressByte(d, 0) : textf("#%s", d->name));
     }
     if (isBitField(d))
-        writeBitField(d, s, reg, movx);
+        writeBitField(d, s, at);
     else
-        writeBytes(d, s, reg, movx);
+        writeBytes(d, s, at);
     return s;
 }
 

@@ -23,29 +23,6 @@ void markRead(value* v)
         markComputed(v);
 }
 
-// "@R0" is the shared register value (the optimiser tracks it through R0's
-// partner); the other indirect operands are texts.
-value* indirectOperand(const char* reg)
-{
-    if (reg[0] == 'R' && reg[1] == '0' && reg[2] == '\0')
-        return regAtR0;
-    return textf("@%s", reg);
-}
-
-// The register stepped between two bytes: "A+DPTR" steps DPTR.
-value* stepRegister(const char* reg)
-{
-    return reg[0] == 'A' ? regDPTR : (reg[0] == 'D' ? regDPTR : regR0);
-}
-
-void readByte(char space, const char* reg)
-{
-    if (reg[0] == 'A')
-        emit(OP_CLR, regA);
-    const int code = space == 'X' ? OP_MOVX : (space == 'C' ? OP_MOVC : OP_MOV);
-    emit(code, regA, indirectOperand(reg));
-}
-
 // The first register of a load's result, typed like v (v is released).
 value* firstResult(value* v, int flagsFrom)
 {
@@ -70,19 +47,17 @@ void signExtendField(const link* spec, int bits)
     emit(OP_ADD, regA, byteText(0x100 - sign));
 }
 
-// A bit-field of width w at bit o read through `reg`: the field shifted
+// A bit-field of width w at bit o read through `at`: the field shifted
 // down and masked; a field of 9 to 16 bits (always at bit 0) in exactly
 // its bytes, the last one masked.
-value* loadBitfieldIndirect(char space, value* v, const char* reg)
+value* loadBitfieldIndirect(Address at, value* v)
 {
     const link* spec = specOf(v);
     const int offset = spec != nullptr ? spec->bitoff : 0;
     const int width = spec != nullptr ? spec->bitwidth : 8;
     value* t = firstResult(v, isliteral);
     value* first = t;
-    const char readSpace = space == 'X' ? 'X' : (space == 'C' ? 'C' : ' ');
-    emit(OP_CLR, regA);
-    emit(readSpace == 'X' ? OP_MOVX : (readSpace == 'C' ? OP_MOVC : OP_MOV), regA, indirectOperand(reg));
+    at.readCleared();
     if (offset != 0 || width <= 8) {
         for (int k = 0; k < offset; ++k)
             emit(OP_RR, regA);
@@ -96,9 +71,8 @@ value* loadBitfieldIndirect(char space, value* v, const char* reg)
         emit(OP_MOV, t, regA);
         t->next = newTemp();
         t = t->next;
-        emit(OP_INC, stepRegister(reg));
-        emit(OP_CLR, regA);
-        emit(readSpace == 'X' ? OP_MOVX : (readSpace == 'C' ? OP_MOVC : OP_MOV), regA, indirectOperand(reg));
+        at.step();
+        at.readCleared();
         remaining -= 8;
     }
     if (remaining < 8)
@@ -110,19 +84,19 @@ value* loadBitfieldIndirect(char space, value* v, const char* reg)
 
 } // namespace
 
-value* loadIndirect(char space, value* v, const char* reg)
+value* loadIndirect(Address at, value* v)
 {
     const link* spec = specOf(v);
     if (spec != nullptr && spec->lclass == SPECIFIER && spec->noun == NOUN_BIT)
-        return loadBitfieldIndirect(space, v, reg);
+        return loadBitfieldIndirect(at, v);
     const int size = valueSize(v);
     value* t = firstResult(v, v->flags);
     value* first = t;
     for (int k = 0; k < size; ++k) {
-        readByte(space, reg);
+        at.read();
         emit(OP_MOV, t, regA);
         if (k + 1 < size) {
-            emit(OP_INC, stepRegister(reg));
+            at.step();
             t->next = newTemp();
             t = t->next;
         }
@@ -198,27 +172,21 @@ value* loadNear(value* v)
         return loadDirect(v);
     markRead(v);
     emit(OP_MOV, regR0, textf("#%s", v->name));
-    return loadIndirect(' ', v, "R0");
+    return loadIndirect(Address::throughR0(false), v);
 }
 
 value* loadFar(value* v)
 {
     markRead(v);
     emit(OP_MOV, regDPTR, textf("#%s", v->name));
-    if ((mapFlags(v) & codesp) != 0)
-        return loadIndirect('C', v, "A+DPTR");
-    return loadIndirect('X', v, "DPTR");
+    return loadIndirect(Address::throughDPTR((mapFlags(v) & codesp) != 0), v);
 }
 
 value* loadStacked(value* v)
 {
-    const link* spec = specOf(v);
-    const int offset = (spec != nullptr ? spec->stkoff : 0) - valueSize(v);
     markRead(v);
-    emit(OP_MOV, regA, byteText(offset));
-    emit(OP_ADD, regA, regR1);
-    emit(OP_MOV, regR0, regA);
-    return loadIndirect(optExternalStack ? 'X' : ' ', v, "R0");
+    stackAddress(v, regR0);
+    return loadIndirect(Address::throughR0(optExternalStack != 0), v);
 }
 
 value* loadBit(value* v)
@@ -237,20 +205,17 @@ value* loadBit(value* v)
 namespace {
 
 // The pointer in v's registers set up for the reads: DPTR for a 16-bit
-// space, R0 for internal data and the paged external stack.  Gives the
-// space and the register of loadIndirect.
-const char* pointTo(value* v, char& space)
+// space, R0 for internal data and the paged external stack.
+Address pointTo(value* v)
 {
     const int flags = mapFlags(v);
     if ((flags & fmap) != 0 && (flags & paged) == 0) {
         emit(OP_MOV, regDPL, operandByte(v, 0));
         emit(OP_MOV, regDPH, operandByte(v, 1));
-        space = (flags & codesp) != 0 ? 'C' : 'X';
-        return (flags & codesp) != 0 ? "A+DPTR" : "DPTR";
+    } else {
+        emit(OP_MOV, regR0, operandByte(v, 0));
     }
-    emit(OP_MOV, regR0, operandByte(v, 0));
-    space = (flags & paged) != 0 ? 'X' : ' ';
-    return "R0";
+    return Address::inSpace(flags);
 }
 
 // The generic pointer in v's registers in DPL, DPH and B.
@@ -293,9 +258,7 @@ value* readGeneric(value* v)
 value* loadThroughPointer(value* v)
 {
     markRead(v);
-    char space = ' ';
-    const char* reg = pointTo(v, space);
-    return loadIndirect(space, v, reg);
+    return loadIndirect(pointTo(v), v);
 }
 
 value* loadGeneric(value* v)
@@ -320,9 +283,7 @@ value* readPointed(value* v)
         pointGeneric(v);
         return readGeneric(object);
     }
-    char space = ' ';
-    const char* reg = pointTo(v, space);
-    return loadIndirect(space, object, reg);
+    return loadIndirect(pointTo(v), object);
 }
 
 } // namespace vantor

@@ -3,6 +3,7 @@
 // byte stores, expression labels.
 #pragma once
 
+#include "expr/access.h"
 #include "expr/expr.h"
 
 namespace vantor {
@@ -28,11 +29,9 @@ value* truthByte(value* v);
 
 value* genCastToGeneric(link* target, value* v);
 
-// Byte stores through R0 ("R0") or DPTR ("DPTR"), with movx when `movx`
-// is set: the bytes of d's type from s, or s merged into d's bit-field.
-void writeBytes(value* d, value* s, const char* reg, bool movx);
-void writeBitField(value* d, value* s, const char* reg, bool movx);
-// The same into a direct variable by name.
-void writeDirectBitField(value* d, value* s);
+// Byte stores through `at`: the bytes of d's type from s, or s merged
+// into d's bit-field.
+void writeBytes(value* d, value* s, Address at);
+void writeBitField(value* d, value* s, Address at);
 
 } // namespace vantor

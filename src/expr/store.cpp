@@ -15,67 +15,6 @@ namespace vantor {
 
 namespace {
 
-// The byte the store goes to, and how to step to the next one.
-class Destination {
-public:
-    Destination(int mapBits, bool direct, const char* name)
-        : direct_(direct), name_(name != nullptr ? name : "")
-    {
-        far_ = (mapBits & fmap) != 0 && (mapBits & paged) == 0;
-        pagedR0_ = (mapBits & paged) != 0;
-    }
-
-    // Through a pointer register ("R0" or "DPTR"), with movx or mov.
-    Destination(const char* reg, bool movx) : direct_(false), name_("")
-    {
-        far_ = reg[0] == 'D';
-        pagedR0_ = !far_ && movx;
-    }
-
-    // A into the current byte, and the current byte into A.
-    void write() const
-    {
-        if (direct_)
-            emit(OP_MOV, byteName(), regA);
-        else if (far_)
-            emit(OP_MOVX, textValue("@DPTR"), regA);
-        else
-            emit(pagedR0_ ? OP_MOVX : OP_MOV, regAtR0, regA);
-    }
-
-    void read() const
-    {
-        if (direct_)
-            emit(OP_MOV, regA, byteName());
-        else if (far_)
-            emit(OP_MOVX, regA, textValue("@DPTR"));
-        else
-            emit(pagedR0_ ? OP_MOVX : OP_MOV, regA, regAtR0);
-    }
-
-    void step()
-    {
-        if (direct_)
-            ++byte_;
-        else
-            emit(OP_INC, far_ ? regDPTR : regR0);
-    }
-
-private:
-    value* byteName() const
-    {
-        if (byte_ == 0)
-            return textValue(name_);
-        return textf("%s+%d", name_, byte_);
-    }
-
-    bool direct_;
-    bool far_ = false;
-    bool pagedR0_ = false;
-    const char* name_;
-    int byte_ = 0;
-};
-
 // The bits of a byte outside a field of `width` bits at bit `offset`.
 int keepMask(int offset, int width)
 {
@@ -84,7 +23,7 @@ int keepMask(int offset, int width)
 
 // A in place of the field's bits of the current byte (width below 8,
 // already shifted to its offset): the old byte is kept outside the field.
-void mergeField(Destination& dest, int offset, int width)
+void mergeField(Address& dest, int offset, int width)
 {
     emit(OP_MOV, regB, regA);
     dest.read();
@@ -93,7 +32,7 @@ void mergeField(Destination& dest, int offset, int width)
     dest.write();
 }
 
-void storeBitfield(const link* spec, value* v, Destination& dest)
+void storeBitfield(const link* spec, value* v, Address& dest)
 {
     const int offset = spec->bitoff;
     const int width = spec->bitwidth;
@@ -124,7 +63,7 @@ void storeBitfield(const link* spec, value* v, Destination& dest)
     mergeField(dest, 0, rest);
 }
 
-void storeBytes(value* v, int size, Destination& dest)
+void storeBytes(value* v, int size, Address& dest)
 {
     for (int k = 0; k < size; ++k) {
         if (k > 0)
@@ -136,22 +75,14 @@ void storeBytes(value* v, int size, Destination& dest)
 
 } // namespace
 
-void writeBytes(value* d, value* s, const char* reg, bool movx)
+void writeBytes(value* d, value* s, Address at)
 {
-    Destination dest(reg, movx);
-    storeBytes(s, valueSize(d), dest);
+    storeBytes(s, valueSize(d), at);
 }
 
-void writeBitField(value* d, value* s, const char* reg, bool movx)
+void writeBitField(value* d, value* s, Address at)
 {
-    Destination dest(reg, movx);
-    storeBitfield(specOf(d), s, dest);
-}
-
-void writeDirectBitField(value* d, value* s)
-{
-    Destination dest(0, true, d->name);
-    storeBitfield(specOf(d), s, dest);
+    storeBitfield(specOf(d), s, at);
 }
 
 namespace {
@@ -170,7 +101,7 @@ void storeBytes(value* v, bool direct, const char* name)
         report(Msg::ConstantLvalue);
         return;
     }
-    Destination dest(bits, direct, name);
+    Address dest = direct ? Address::named(name) : Address::inSpace(bits);
     if (spec != nullptr && spec->lclass == SPECIFIER && spec->noun == NOUN_BIT) {
         storeBitfield(spec, v, dest);
         return;
