@@ -64,7 +64,7 @@ long reservedBytes(std::FILE* file)
 // external data the maps reserve.  Register bank 0 is selected first, so
 // that R0 is the byte at address 0 and is cleared last; every counter ends
 // at zero, so the registers are cleared as well.
-void writeClearRam(std::FILE* out, long xdataBytes)
+void writeClearRam(std::FILE* out, long xdataStart, long xdataBytes)
 {
     put(out, "\tCLR\tA\n\tMOV\t_PSW,A\n\tMOV\tR0,A\n");
     put(out, "STARTUP_CLRI:\n\tMOV\t@R0,A\n\tDJNZ\tR0,STARTUP_CLRI\n");
@@ -74,7 +74,7 @@ void writeClearRam(std::FILE* out, long xdataBytes)
         xdataBytes = 0x10000;
     const long low = xdataBytes & 0xFF;
     const long high = (xdataBytes >> 8) + (low != 0 ? 1 : 0);
-    std::fprintf(out, "\tMOV\tDPTR,#0%04XH\n", static_cast<unsigned>(optXramStart) & 0xFFFF);
+    std::fprintf(out, "\tMOV\tDPTR,#0%04XH\n", static_cast<unsigned>(xdataStart) & 0xFFFF);
     std::fprintf(out, "\tMOV\tR0,#0%02XH\n\tMOV\tR1,#0%02XH\n", static_cast<unsigned>(low),
                  static_cast<unsigned>(high) & 0xFF);
     put(out, "STARTUP_CLRX:\n\tMOVX\t@DPTR,A\n\tINC\tDPTR\n\tDJNZ\tR0,STARTUP_CLRX\n"
@@ -95,7 +95,6 @@ void writeStaticInit(std::FILE* out)
     codeMap->oFile = codeFile = saved;
 }
 
-long xdataReserved = 0;   // measured by writeLayout for writeStartup
 
 // The small model's overlay cells continue the direct data segment; they
 // go through a file of their own first, so that the location counter can
@@ -124,7 +123,7 @@ int defaultStackPointer()
 
 } // namespace
 
-void writeStartup(std::FILE* out)
+void writeStartup(std::FILE* out, long xdataStart, long xdataBytes)
 {
     put(out, "\tORG\t0\n\tLJMP\t_Start\n");
     for (int k = 1; k < kVectorCount; ++k) {
@@ -143,7 +142,7 @@ void writeStartup(std::FILE* out)
         put(out, "\tRET\n\n");
     }
     put(out, "_Start:\n");
-    writeClearRam(out, xdataReserved);
+    writeClearRam(out, xdataStart, xdataBytes);
     writeInitCall(out);
     if (vectorTable[0] != nullptr)
         std::fprintf(out, "\n\n\tLCALL\t_%s\n\n\n", vectorTable[0]->name);
@@ -215,15 +214,15 @@ void writeLayout()
     }
 
     put(out, ";\n; Data space in external storage (RAM)\n;\n");
-    if (compileOnly) {
+    // External data asked to start where the external stack is starts
+    // after the stack.
+    const long xdataStart = external && optXstackStart == optXramStart ? optXramStart + kXstackSize : optXramStart;
+    if (compileOnly)
         put(out, "\tXSEG\n");
-    } else {
-        if (external && optXstackStart == optXramStart)
-            optXramStart += kXstackSize;
-        std::fprintf(out, "\tXSEG\tAT\t0%04XH\n", static_cast<unsigned>(optXramStart));
-    }
+    else
+        std::fprintf(out, "\tXSEG\tAT\t0%04XH\n", static_cast<unsigned>(xdataStart));
     copyMap(out, xdataMap->oFile);
-    xdataReserved = reservedBytes(xdataMap->oFile);
+    const long xdataBytes = reservedBytes(xdataMap->oFile);
 
     if ((overlayMap->flags & fmap) != 0) {
         put(out, ";\n; AutoMatic Variables in Xstorage (RAM)\n;\n\tXSEG\n");
@@ -235,7 +234,7 @@ void writeLayout()
         put(out, "\tCSEG\n");
     } else {
         put(out, "\tCSEG\tAT\t0\n");
-        writeStartup(out);
+        writeStartup(out, xdataStart, xdataBytes);
     }
     copyMap(out, codeMap->oFile);
     writeCallDispatch(out);

@@ -135,8 +135,9 @@ extern expr* staticInitList;
 
 // Writes the reset jump, the fifteen interrupt vectors and the start-up
 // code (clearing RAM, the stack pointers, the static initializers and the
-// call of main) into `out`.
-void writeStartup(std::FILE* out);
+// call of main) into `out`; external data, `xdataBytes` of it, is cleared
+// from `xdataStart`.
+void writeStartup(std::FILE* out, long xdataStart, long xdataBytes);
 
 // ---- The call graph and the overlay placement (callgraph.cpp) ----
 

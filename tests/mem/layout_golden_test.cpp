@@ -139,7 +139,7 @@ TEST_F(GoldenLayout, LargeModel)
                   "\t$INCLUDE(libx.a51)\n"
                   "\tEND\n");
     EXPECT_EQ(listing(), "");
-    EXPECT_EQ(optXramStart, 256);
+    EXPECT_EQ(optXramStart, 0);   // the setting as given: the layout moves only its own copy
 }
 
 TEST_F(GoldenLayout, CompileOnly)
