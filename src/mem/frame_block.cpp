@@ -17,7 +17,27 @@
 
 namespace vantor {
 
+int dryRunDepth = 0;
+
 namespace {
+
+// The register dry run for as long as it lives: counted in dryRunDepth
+// and silent through suppressDepth.
+class DryRun {
+public:
+    DryRun()
+    {
+        ++dryRunDepth;
+        ++suppressDepth;
+    }
+    ~DryRun()
+    {
+        --suppressDepth;
+        --dryRunDepth;
+    }
+    DryRun(const DryRun&) = delete;
+    DryRun& operator=(const DryRun&) = delete;
+};
 
 bool declaresRegister(const symbol* decls)
 {
@@ -99,21 +119,20 @@ void compileBlock(expr* b)
         // once, silently, with no registers: exactly what its own dry run
         // would count.  Compiling the block itself (not a copy of it) also
         // uses up its declarations and leaves, which a copy left behind.
-        if (suppressDepth > 0) {
+        if (dryRunDepth > 0) {
             listingPad = b->level;
             compileBlockBody(b, 0);
             return;
         }
-        ++suppressDepth;
-        if (b->level == 1)
-            clearRegUse();
-        listingPad = b->level;
-        expr* copy = copyExpr(b);
-        compileBlockBody(copy, 0);
-        freeExpr(copy);
-        --suppressDepth;
-        if (suppressDepth > 0)
-            return;
+        {
+            const DryRun dryRun;
+            if (b->level == 1)
+                clearRegUse();
+            listingPad = b->level;
+            expr* copy = copyExpr(b);
+            compileBlockBody(copy, 0);
+            freeExpr(copy);
+        }
         regsAvail = kTempCount - countRegUse();
     }
     compileBlockBody(b, regsAvail);
@@ -124,7 +143,7 @@ void compileBlockBody(expr* b, int regsAvail)
     symbol* f = currentFunction;
     symbol* decls = b->s1.sym;
     const int level = b->level;
-    const bool overlayLines = decls != nullptr && usesOverlay(f) && suppressDepth == 0;
+    const bool overlayLines = decls != nullptr && usesOverlay(f) && dryRunDepth == 0;
     // The block's stacked locals are placed from the offsets at its entry
     // and the offsets are restored at its exit: a sibling block, and the
     // real pass after the dry run, reuse exactly the area that their own
@@ -157,7 +176,7 @@ void compileBlockBody(expr* b, int regsAvail)
     }
     if (overlayLines)
         std::fprintf(overlayMap->oFile, "\tORG\t_%s_BLOCK_%d\n", f->name, level);
-    if (suppressDepth == 0)
+    if (dryRunDepth == 0)
         hashDeleteLevel(symbolTable, level);
     hashDeleteLevel(structTable, level);
     hashDeleteLevel(typedefTable, level);
@@ -177,11 +196,11 @@ expr* blockInitializers(symbol* decls)
             // The dry run of a block must not add a second copy of the
             // start-up assignment.
             // A module compiled alone (-c) has no start-up code to run it.
-            if (suppressDepth == 0 && optCompileOnly) {
+            if (dryRunDepth == 0 && optCompileOnly) {
                 report(Msg::NotInitializable, s->name);
                 releaseInitializer(s->ival, nullptr);
                 s->ival = nullptr;
-            } else if (suppressDepth == 0) {
+            } else if (dryRunDepth == 0) {
                 moveToStartup(s);
             } else {
                 releaseInitializer(s->ival, nullptr);
@@ -203,7 +222,7 @@ void releaseLocal(symbol* s)
         s->regs = nullptr;
     }
     hashDelete(symbolTable, s, s->name);
-    if (suppressDepth == 0) {
+    if (dryRunDepth == 0) {
         freeSymbol(s);
         return;
     }

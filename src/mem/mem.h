@@ -212,6 +212,10 @@ void funcEpilogue(symbol* f);
 // registers its code leaves to register variables.
 void compileBlock(expr* b);
 void compileBlockBody(expr* b, int regsAvail);
+// Above 0 while a block is compiled only to count the registers its code
+// uses (the register dry run).  The dry run is silent as well: it raises
+// suppressDepth too, so its messages and instructions are thrown away.
+extern int dryRunDepth;
 // The assignments that initialize the locals of a declaration list (the
 // statics' go to staticInitList instead); none when there are none.
 expr* blockInitializers(symbol* decls);
