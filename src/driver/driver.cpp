@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <initializer_list>
 
 #include "code/code.h"
 #include "driver/diag.h"
+#include "driver/listing.h"
+#include "expr/access.h"
 #include "expr/expr.h"
+#include "front/actions.h"
 #include "front/front.h"
 #include "mem/mem.h"
 #include "symt/hasht.h"
@@ -28,6 +32,35 @@ std::string selfPath(const char* argv0)
 }
 
 } // namespace
+
+void resetCompilerState()
+{
+    // The spilled copies go back to the pools they came from, before the
+    // pools are made anew.
+    resetSpillStack();
+    initSymt();
+    initHasht();
+    initValues();
+    initMemory();
+    initExpr();
+    initCode();
+    for (hashTable* table : {&symbolTable, &typedefTable, &structTable, &enumTable, &labelTable})
+        clearTable(*table);
+    resetListing();
+    resetGrammarState();
+    lineNumber = 1;
+    inMainFile = true;
+    blockLevel = 0;
+    suppressDepth = 0;
+    dryRunDepth = 0;
+    errorCount = 0;
+    curLine = 0;
+    valueWanted = 0;
+    highestBank = 0;
+    staticInitList = nullptr;
+    mainCheckDeferred = false;
+    parseStopped = false;
+}
 
 void printBanner()
 {
@@ -57,13 +90,8 @@ int compile(int argc, char** argv, char** envp)
         stopCompilation(1, false);
     runPreprocessor(selfPath(argc > 0 ? argv[0] : nullptr), envp);
     printBanner();
-    initSymt();
-    initHasht();
-    initValues();
-    initMemory();
-    initExpr();
+    resetCompilerState();
     declareLibraryRoutines();
-    initCode();
     // A parse that stops on an error never meets the end of the input:
     // the end-of-input hook (run once) still completes the listing and
     // writes what was compiled.

@@ -9,6 +9,9 @@ struct link;
 struct symbol;
 struct value;
 
+// Numbers the return labels (FCALLn) of calls through a pointer.
+extern int fcallCount;
+
 // The callee: its declaration (for the parameters) and how it takes them.
 struct Callee {
     symbol* sym = nullptr;          // the function, or the pointer it is called through

@@ -1,4 +1,5 @@
 // The expression-node pool.
+#include "expr/call.h"
 #include "expr/expr.h"
 
 namespace vantor {
@@ -12,6 +13,7 @@ void initExpr()
     // compilation.
     strCount = 0;
     exprLabelCount = ifLabelCount = condLabelCount = 0;
+    fcallCount = 0;
 }
 
 } // namespace vantor

@@ -153,8 +153,11 @@ void releaseStatementLabels();
 // ---- State ----
 
 // Empties the label stacks, restarts the label counters and forgets the
-// enumeration value (a fresh compilation; tests use it between cases).
+// enumeration value and the declarator being counted (a fresh
+// compilation; tests use it between cases).
 void resetGrammarState();
+// Forgets the declarator whose function declarators are being counted.
+void resetDeclarators();
 // Forgets the value of the latest enumerator.
 void resetEnumValue();
 

@@ -124,6 +124,12 @@ link* appendAbstract(link* chain, link* tail)
 
 } // namespace
 
+void resetDeclarators()
+{
+    countedDeclarator = nullptr;
+    functionDeclarators = 0;
+}
+
 symbol* pointerDeclarator(link* pointer, symbol* declarator)
 {
     if (declarator != nullptr && !reused(declarator))

@@ -320,6 +320,7 @@ void resetGrammarState()
         stack->clear();
     elseCount = elseBreakCount = switchCount = whileCount = doCount = forCount = 0;
     resetEnumValue();
+    resetDeclarators();
 }
 
 } // namespace vantor

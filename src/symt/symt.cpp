@@ -31,6 +31,7 @@ void initSymt()
     linkPool.create();
     clearTable(symbolTable);
     clearTable(structTable);
+    anonTagCount = 0;
 }
 
 symbol* newSymbol(std::string_view name, int level)

@@ -162,8 +162,8 @@ extern Pool<link, kLinkPoolSize> linkPool;
 // Brace nesting: the block level of new symbols.
 extern int blockLevel;
 
-// Creates the symbol, structdef and link pools and empties the symbol and
-// structure tag tables.
+// Creates the symbol, structdef and link pools, empties the symbol and
+// structure tag tables and numbers anonymous tags from 0 again.
 void initSymt();
 
 symbol* newSymbol(std::string_view name, int level);
@@ -231,6 +231,8 @@ int layoutStruct(StructKind kind, structdef* sd);
 // "__%04d%04d" of the level and a running counter, in a shared buffer
 // overwritten by the next call.
 const char* anonTagName(int level);
+// The running counter of anonTagName (initSymt starts it at 0).
+extern int anonTagCount;
 
 // ---- Symbols (symbols.cpp, checks.cpp) ----
 

@@ -334,13 +334,19 @@ int layoutStruct(StructKind kind, structdef* sd)
     return heldInRange(largest);
 }
 
+int anonTagCount = 0;
+
+namespace {
+
+// Room for two levels of any int: the text is never cut short.
+char anonTagBuffer[2 + 2 * 11 + 1];
+
+} // namespace
+
 const char* anonTagName(int level)
 {
-    static int counter = 0;
-    // Room for two levels of any int: the text is never cut short.
-    static char buffer[2 + 2 * 11 + 1];
-    std::snprintf(buffer, sizeof buffer, "__%04d%04d", level, counter++);
-    return buffer;
+    std::snprintf(anonTagBuffer, sizeof anonTagBuffer, "__%04d%04d", level, anonTagCount++);
+    return anonTagBuffer;
 }
 
 } // namespace vantor

@@ -9,11 +9,8 @@ namespace vantor {
 
 void CodeTest::SetUp()
 {
-    suppressDepth = 0;
-    curLine = 0;
     optNoOptimise = 0;
-    initValues();
-    initCode();
+    resetCompilerState();
     out_ = std::tmpfile();
     ASSERT_NE(out_, nullptr);
     setCodeOutput(out_);

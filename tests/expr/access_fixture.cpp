@@ -19,7 +19,6 @@ void AccessTest::SetUp()
     resetSettings();
     optNoOptimise = 1;
     resetCompilerState();
-    resetSpillStack();
     out_ = std::tmpfile();
     listing_ = std::tmpfile();
     ASSERT_NE(out_, nullptr);
@@ -27,10 +26,6 @@ void AccessTest::SetUp()
     setCodeOutput(out_);
     listingFile = listing_;
     std::strcpy(sourceName, "t.c");
-    suppressDepth = 0;
-    curLine = 0;
-    errorCount = 0;
-    valueWanted = 0;
 }
 
 void AccessTest::TearDown()

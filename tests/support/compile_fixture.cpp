@@ -32,18 +32,6 @@ void forwardDefinition(expr* function)
 
 } // namespace
 
-void resetCompilerState()
-{
-    initSymt();
-    initHasht();
-    initValues();
-    initMemory();
-    initExpr();
-    initCode();
-    for (hashTable* table : {&symbolTable, &typedefTable, &structTable, &enumTable, &labelTable})
-        clearTable(*table);
-}
-
 void CompileTest::SetUp()
 {
     resetSettings();
@@ -74,13 +62,6 @@ void CompileTest::TearDown()
 void CompileTest::restart()
 {
     resetCompilerState();
-    resetListing();
-    resetGrammarState();
-    suppressDepth = 0;
-    errorCount = 0;
-    curLine = 0;
-    valueWanted = 0;
-    blockLevel = 0;
     definitionHook = &forwardDefinition;
 }
 
@@ -138,8 +119,6 @@ void WholeFileTest::TearDown()
 void WholeFileTest::restart()
 {
     CompileTest::restart();
-    highestBank = 0;
-    staticInitList = nullptr;
     declareLibraryRoutines();
 }
 

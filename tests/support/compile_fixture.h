@@ -10,15 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "driver/driver.h"   // resetCompilerState
 #include "mem/mem.h"
 
 namespace vantor {
 
 struct expr;
-
-// The compiler's state made anew: the record pools, the maps, the
-// instruction chain, and every name table emptied.
-void resetCompilerState();
 
 class CompileTest : public ::testing::Test {
 protected:

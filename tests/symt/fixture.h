@@ -35,12 +35,6 @@ protected:
         ASSERT_NE(listing_, nullptr);
         listingFile = listing_;
         std::strcpy(sourceName, "t.c");
-        suppressDepth = 0;
-        curLine = 0;
-        errorCount = 0;
-        blockLevel = 0;
-        lineNumber = 1;
-        valueWanted = 0;
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "code/code.h"
+#include "driver/driver.h"
 #include "expr/expr.h"
 #include "symt/hasht.h"
 #include "symt/symt.h"
@@ -17,11 +18,7 @@ class Pools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        initSymt();
-        initHasht();
-        initValues();
-        initExpr();
-        initCode();
+        resetCompilerState();
     }
 };
 

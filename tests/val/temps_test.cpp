@@ -29,11 +29,7 @@ namespace {
 void freshRegisters()
 {
     resetSettings();
-    initSymt();
-    initHasht();
-    initValues();
-    initMemory();
-    initCode();
+    resetCompilerState();
 }
 
 class Temps : public ::testing::Test {
@@ -41,10 +37,8 @@ protected:
     void SetUp() override
     {
         freshRegisters();
-        resetSpillStack();
         out_ = std::tmpfile();
         setCodeOutput(out_);
-        suppressDepth = 0;
     }
     void TearDown() override
     {
