@@ -145,5 +145,45 @@ TEST(SpillRun, OnePathConstructsBesideLiveValues)
     expectZeroEverywhere(kOnePathBesideLiveValues);
 }
 
+// A recursive reentrant call whose argument is a conditional that indexes
+// external data, beside a first statement with && over indexed members:
+// rec(2, 0) is 0 + 6 + 6.
+const char* const kRecursionWithConditionalArgument = R"C(
+struct s0 { int m0[3]; };
+struct s1 { int m0; unsigned char m3; };
+xdata struct s0 st0;
+xdata struct s1 sa1[2];
+xdata struct s0 st1;
+signed char g0;
+unsigned char g6;
+idata int g1;
+int g2;
+
+int rec(int n_, int x_) reentrant
+{
+    int l0;
+    l0 = ((int)(x_ && ((unsigned int)(g0 && st0.m0[(st0.m0[(g6 % 3u)] % 3u)]))));
+    if (n_ <= 0) return l0;
+    l0 = 6;
+    return rec(n_ - 1, ((sa1[1].m3 - sa1[(g1 & 1)].m0) ? (g1 ? 18 : n_) : (-14574))) + l0;
+}
+
+int main()
+{
+    g2 = g2 + rec(2, st1.m0[0]);
+    if (g2 != 12) return 1;
+    g1 = 1; sa1[1].m0 = 1; g0 = 1; st0.m0[0] = 2; st0.m0[2] = 5;
+    /* rec(1, 7) passes g1 ? 18 : 1, and rec(0, 18) is 18 && (1 && st0.m0[2]) */
+    if (rec(1, 7) != 1 + 6) return 2;
+    return 0;
+}
+)C";
+
+TEST(SpillRun, RecursionWithConditionalArgument)
+{
+    expectZeroEverywhere(kRecursionWithConditionalArgument);
+    expectZeroEverywhere(kRecursionWithConditionalArgument, {"-a"});
+}
+
 } // namespace
 } // namespace vantortest
