@@ -71,7 +71,12 @@ value* materialise(value* v)
         return nullptr;
     if (isBitValue(v))
         return bitAsByte(v);
-    if (typeStartsWith(v, DCL_ARRAY) || typeIsStruct(v))
+    // An array stands for the address of its first element, a pointer of
+    // the kind its space takes (so that the two branches meet in one
+    // pointer type).
+    if (typeStartsWith(v, DCL_ARRAY))
+        v = pointerConstant(v);
+    else if (typeIsStruct(v))
         v = makePointer(v, InRegisters::Always);
     else if (!isConstant(v) && !isDirectValue(v))
         v = prepareOperand(v);

@@ -504,6 +504,42 @@ const char* const kExternalStackAddresses =
     "}\n"
     "int main() { return f(5); }\n";
 
+// Arrays as branches of ?: stand for the addresses of their first
+// elements: with a generic pointer, with an array of the same space, on
+// the function's own stack and in external data.
+const char* const kConditionalOfArrays =
+    "xdata char xv;\n"
+    "data char da[3];\n"
+    "data char db[3];\n"
+    "xdata int xa[2];\n"
+    "int f(char k) reentrant\n"
+    "{\n"
+    "    char a[2];\n"
+    "    char _generic *gx;\n"
+    "    char _generic *gp;\n"
+    "    char _data *p;\n"
+    "    int _xdata *xp;\n"
+    "    xv = 50; a[0] = 7; a[1] = 8; gx = &xv;\n"
+    "    da[1] = 11; db[1] = 22; xa[1] = 300;\n"
+    "    gp = k ? gx : a;\n"
+    "    if (*gp != 50) return 1;\n"
+    "    gp = !k ? gx : a;\n"
+    "    if (*gp != 7) return 2;\n"
+    "    gp = k ? a + 1 : gx;\n"
+    "    if (*gp != 8) return 3;\n"
+    "    p = k ? da : db;\n"
+    "    if (p[1] != 11) return 4;\n"
+    "    p = !k ? da : db;\n"
+    "    if (p[1] != 22) return 5;\n"
+    "    xp = k ? xa : 0;\n"
+    "    if (xp[1] != 300) return 6;\n"
+    "    gp = k ? da : gx;\n"
+    "    if (gp[1] != 11) return 7;\n"
+    "    if ((k ? db : da)[1] != 22) return 8;\n"
+    "    return 0;\n"
+    "}\n"
+    "int main() { return f(1); }\n";
+
 // Functions returning bit: the result is the 0 or 1 the function left in
 // DPL, whether it is tested, negated, stored into a bit, counted, compared
 // or passed on; never the function's address.
@@ -567,6 +603,7 @@ TEST(SelfChecking, StackedArgumentsHaveTheirParametersSizes) { runEverywhere(kAr
 TEST(SelfChecking, AddressesOfStackedObjects) { runEverywhere(kStackedAddresses); }
 
 TEST(SelfChecking, OneBytePointersOnTheStack) { runEverywhere(kOneBytePointersOnTheStack); }
+TEST(SelfChecking, ConditionalOfArrays) { runEverywhere(kConditionalOfArrays); }
 TEST(SelfChecking, ExternalStackAddresses)
 {
     for (const Scheme& scheme : allSchemes()) {
