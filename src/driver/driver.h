@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/version.h"   // kVersion
+
 namespace vantor {
 
 inline constexpr std::string_view kProductName = "VANTOR 8051 C Compiler";
-inline constexpr std::string_view kVersion = "1.30";
 inline constexpr int kSourceNameSize = 128;   // name as typed, for messages
 
 // Settings of the command line.
