@@ -97,6 +97,16 @@ expr* newExpr(int type, link* lnk);
 expr* newNode(int kind, expr* left, expr* right);
 // Gives the whole tree back to the pool (payloads are not released).
 void freeExpr(expr* n);
+// A symbol record that the trees of the function being compiled only lend
+// out (copies of its labels and member names): releaseLentSymbols gives
+// them back after the function; forgetLentSymbols drops the list when the
+// pools are made anew.
+void lendSymbol(symbol* s);
+void releaseLentSymbols();
+void forgetLentSymbols();
+// Gives back a tree that is not to be generated, with the values and
+// chains of its leaves (generation would have handed those out).
+void dropTree(expr* n);
 // used = 1 on the node / used = 0 on the node and everything below it.
 expr* markUsed(expr* n);
 expr* clearUsed(expr* n);

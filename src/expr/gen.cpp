@@ -47,8 +47,13 @@ value* finishOperand(value* v)
 // (only the joined text is filed there, by its user).
 value* stringPiece(expr* n)
 {
-    if (n != nullptr && n->type == EX_VALUE)
-        return copyValue(n->payload.leafval);
+    // The leaf hands out its own value, as any leaf does (the joining
+    // gives it back), but without going into the string pool.
+    if (n != nullptr && n->type == EX_VALUE) {
+        value* v = n->payload.leafval;
+        n->payload.leafval = nullptr;
+        return v;
+    }
     return genExpr(n);
 }
 

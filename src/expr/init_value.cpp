@@ -4,26 +4,22 @@
 
 namespace vantor {
 
+// A copy of the expression is generated: the initializer's own tree keeps
+// the values of its leaves (it may be worked out more than once, and it
+// is given back whole with them), and the result is the caller's.
 value* initExprValue(initList* l)
 {
-    return genExpr(initFirstExpr(l));
+    expr* copy = copyExpr(initFirstExpr(l));
+    value* v = genExpr(copy);
+    freeExpr(copy);
+    return v;
 }
 
-// The generated value stays with the initializer's tree: a literal leaf
-// hands out its own value, and the data emitter computes some
-// initializers more than once.
 int initValue(initList* l)
 {
     value* v = initExprValue(l);
     const int number = constValue(v);
-    // A result in registers is no part of the tree: it is given back, or an
-    // initializer that is no constant would keep its registers for good.
-    for (const value* part = v; part != nullptr; part = part->next) {
-        if ((part->flags & istmp) != 0) {
-            freeValueList(v);
-            break;
-        }
-    }
+    freeValueList(v);
     return number;
 }
 

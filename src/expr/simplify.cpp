@@ -16,21 +16,6 @@ bool isComparison(int kind)
     return kind == '<' || kind == '>' || kind == LE_OP || kind == GE_OP || kind == EQ_OP || kind == NE_OP;
 }
 
-// Gives back a tree and the values of its leaves.
-void dropTree(expr* n)
-{
-    if (n == nullptr)
-        return;
-    if (n->type == EX_VALUE)
-        freeValueList(n->payload.leafval);
-    else if (n->type == EX_OP) {
-        dropTree(n->left);
-        dropTree(n->right);
-        n->left = n->right = nullptr;
-    }
-    freeExpr(n);
-}
-
 expr* leafOf(value* v, int line)
 {
     expr* leaf = newExpr(EX_VALUE, v);

@@ -45,14 +45,16 @@ const symbol* staticSymbol(const expr* e)
 // The number of a constant subtree, worked out silently.
 bool constantOf(expr* e, int& n)
 {
+    // A copy is generated: the initializer's tree keeps its leaves.
+    expr* copy = copyExpr(e);
     ++suppressDepth;
-    value* v = genExpr(e);
+    value* v = genExpr(copy);
     --suppressDepth;
+    freeExpr(copy);
     const bool constant = v != nullptr && isConstant(v);
     if (constant)
         n = constValue(v);
-    else
-        freeValueList(v);
+    freeValueList(v);
     return constant;
 }
 

@@ -64,7 +64,10 @@ const char* literalText(expr* e, value** joined)
         return nullptr;
     }
     if (e->type == EX_OP && e->payload.kind == STRING_CAT) {
-        value* v = genExpr(e);
+        // The joined text is made from a copy: the tree keeps its leaves.
+        expr* copy = copyExpr(e);
+        value* v = genExpr(copy);
+        freeExpr(copy);
         const link* spec = v != nullptr ? getSpec(v->type) : nullptr;
         if (spec != nullptr && spec->sclass == SC_LITERAL && isDeclaratorOf(v->type, DCL_ARRAY)) {
             *joined = v;
@@ -133,8 +136,11 @@ private:
         ++suppressDepth;
         value* v = initExprValue(i);
         --suppressDepth;
-        if (v != nullptr && isConstant(v))
-            return constValue(v);
+        if (v != nullptr && isConstant(v)) {
+            const int n = constValue(v);
+            freeValueList(v);
+            return n;
+        }
         report(Msg::ConstantExpected);
         freeValueList(v);
         return 0;
@@ -342,6 +348,7 @@ private:
                 std::fprintf(out_, "\tDB\tLOW(0%04XH),HIGH(0%04XH),0%02XH\n", k, k, 2);
             if (size == 3 && k == 0)
                 zeros(1);
+            freeValueList(v);
             return;
         }
         if ((v->flags & istmp) != 0) {
@@ -439,8 +446,7 @@ private:
                 report(Msg::InitializerIndirection);
         }
         std::fprintf(out_, "\tDB\tLOW(%s),HIGH(%s)\n", text, text);
-        if (v != nullptr && !isConstant(v))
-            freeValueList(v);
+        freeValueList(v);
     }
 
     symbol* s_;

@@ -94,6 +94,8 @@ void genWhile(expr* node)
             if (!holds) {
                 // The loop never runs: no code at all.
                 report(Msg::ZeroWhileLoop);
+                dropTree(node->right);
+                node->right = nullptr;
                 freeValueList(test);
                 freeValueList(exit);
                 return;

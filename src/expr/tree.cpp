@@ -85,6 +85,102 @@ void freeExpr(expr* n)
     exprPool.release(n);
 }
 
+namespace {
+
+// A leaf's value, and the identifier's own record unless it is a label's
+// or a member name of a function (given back with the function's labels),
+// an earlier declaration the identifier came back as, or a filed symbol.
+void dropLeaf(expr* n, bool labelLeaf)
+{
+    value* v = n->payload.leafval;
+    symbol* own = v != nullptr ? v->sym : nullptr;
+    const bool lent = labelLeaf || (own != nullptr && (own->flags & ismember) != 0 && own->level > 0);
+    const bool member = own != nullptr && (own->flags & ismember) != 0;
+    if (own != nullptr && !lent && (own->flags & redecl) == 0
+        && (member || hashFind(symbolTable, own, own->name) != own))
+        freeSymbol(own);
+    freeValueList(v);
+    n->payload.leafval = nullptr;
+}
+
+void dropNode(expr* n, bool labelLeaf)
+{
+    if (n == nullptr)
+        return;
+    if (n->type == EX_VALUE) {
+        dropLeaf(n, labelLeaf);
+    } else if (n->type == EX_TYPE) {
+        freeLinkChain(n->payload.lnk);
+        n->payload.lnk = nullptr;
+    } else {
+        const int kind = n->payload.kind;
+        dropNode(n->left, kind == LABEL || kind == GOTO);
+        dropNode(n->right, false);
+        if (kind == FOR) {
+            for (exprWord* part : {&n->s1, &n->s3, &n->s4, &n->s5, &n->s6}) {
+                dropNode(part->node, false);
+                part->node = nullptr;
+            }
+            if (n->s2.node != n->left)
+                dropNode(n->s2.node, false);
+            n->s2.node = nullptr;
+        }
+        n->left = n->right = nullptr;
+    }
+    freeExpr(n);
+}
+
+} // namespace
+
+void dropTree(expr* n)
+{
+    dropNode(n, false);
+}
+
+namespace {
+
+// The lent records of the function being compiled.
+symbol* lentSymbols[kSymbolPoolSize];
+int lentCount = 0;
+
+} // namespace
+
+void lendSymbol(symbol* s)
+{
+    if (s != nullptr && lentCount < kSymbolPoolSize)
+        lentSymbols[lentCount++] = s;
+}
+
+void releaseLentSymbols()
+{
+    for (int i = 0; i < lentCount; ++i) {
+        symbol* s = lentSymbols[i];
+        // A function that was not compiled leaves its labels filed.
+        hashDelete(labelTable, s, s->name);
+        freeSymbol(s);
+    }
+    lentCount = 0;
+}
+
+void forgetLentSymbols()
+{
+    lentCount = 0;
+}
+
+namespace {
+
+// A copy of a label symbol the statement nodes name: like the symbol
+// itself it is given back with the function's labels.
+symbol* lentCopy(const symbol* label)
+{
+    symbol* copy = copySymbol(label);
+    if (copy != nullptr)
+        lendSymbol(copy);
+    return copy;
+}
+
+} // namespace
+
 expr* copyExpr(const expr* n)
 {
     if (n == nullptr)
@@ -96,6 +192,10 @@ expr* copyExpr(const expr* n)
     copy->level = n->level;
     if (n->type == EX_VALUE) {
         copy->payload.leafval = copyValue(n->payload.leafval);
+        // The name after "." or "->" is a record of its own, lent out.
+        const symbol* own = copy->payload.leafval != nullptr ? copy->payload.leafval->sym : nullptr;
+        if (own != nullptr && (own->flags & ismember) != 0)
+            lendSymbol(copy->payload.leafval->sym);
         return copy;
     }
     if (n->type == EX_TYPE) {
@@ -105,7 +205,7 @@ expr* copyExpr(const expr* n)
     copy->payload = n->payload;
     switch (n->payload.kind) {
     case IF:
-        copy->s1.sym = copySymbol(n->s1.sym);
+        copy->s1.sym = lentCopy(n->s1.sym);
         break;
     case SWITCH:
         if (n->s1.val != nullptr)
@@ -114,8 +214,8 @@ expr* copyExpr(const expr* n)
         copy->s3 = n->s3;
         break;
     case WHILE:
-        copy->s1.sym = copySymbol(n->s1.sym);
-        copy->s2.sym = copySymbol(n->s2.sym);
+        copy->s1.sym = lentCopy(n->s1.sym);
+        copy->s2.sym = lentCopy(n->s2.sym);
         break;
     case FOR:
         copy->s1.node = copyExpr(n->s1.node);
@@ -141,6 +241,11 @@ expr* copyExpr(const expr* n)
     copy->right = copyExpr(n->right);
     if (n->payload.kind == FOR && n->s2.node == n->left)
         copy->s2.node = copy->left;
+    // The label of a LABEL or GOTO node is a copy of a label symbol.
+    const bool labelLeaf = (n->payload.kind == LABEL || n->payload.kind == GOTO) && copy->left != nullptr
+                           && copy->left->type == EX_VALUE && copy->left->payload.leafval != nullptr;
+    if (labelLeaf)
+        lendSymbol(copy->left->payload.leafval->sym);
     return copy;
 }
 

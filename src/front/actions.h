@@ -118,6 +118,8 @@ expr* identifierLeaf(symbol* s);
 expr* operatorNode(int kind, expr* left, expr* right);
 expr* memberNode(int kind, expr* object, symbol* member);
 expr* argumentList(expr* earlier, expr* last);
+// sizeof of a type name: the size as a constant leaf; the chain goes back.
+expr* sizeofTypeName(link* type);
 expr* castNode(link* type, expr* operand);
 expr* conditionalNode(expr* condition, expr* yes, expr* no);
 expr* assignmentNode(expr* target, int op, expr* source);
@@ -145,6 +147,9 @@ expr* continueStatement();
 expr* breakStatement();
 expr* returnStatement(expr* e);
 
+// A symbol record that the trees of the function being read only lend
+// out: it is given back with the function's label symbols.
+void keepWithLabels(symbol* s);
 // Gives back the label symbols made for the statements of the function
 // just compiled (after its tree has been released) and empties the label
 // stacks.

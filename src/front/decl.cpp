@@ -464,6 +464,10 @@ link* namedEnum(symbol* tag, [[maybe_unused]] symbol* enumerators)
     if (known != nullptr && known->level == tag->level)
         report(Msg::DuplicateTypedefOrEnum, tag->name);
     hashInsert(enumTable, tag, tag->name, tag->level);
+    // A tag of a block leaves the table at the block's end and its record
+    // goes back after the function.
+    if (tag->level > 0)
+        keepWithLabels(tag);
     // The enumerators were filed as they were read (see enumerator).
     return enumObjectType();
 }
@@ -490,6 +494,10 @@ symbol* enumerator(symbol* name, value* v)
     name->next = nullptr;
     allocDeclList(name, 0);
     name->next = following;
+    // An enumerator of a block is no declaration of the block's own list:
+    // its record goes back after the function.
+    if (name->level > 0)
+        keepWithLabels(name);
     return name;
 }
 

@@ -195,10 +195,15 @@ symbol* prototypeDeclarator(symbol* declarator, value* parameters)
     const bool own = position == 0 && function == declarator->type;
     if (function != nullptr && !own && function->params == nullptr)
         function->params = copyParamTypes(parameters);
-    if (position == 0)
+    if (position == 0) {
+        // A function declared again (its definition after the prototype)
+        // takes the new list; the earlier one goes back.
+        if (declarator->args != nullptr && declarator->args != parameters)
+            dropParameters(declarator->args);
         declarator->args = parameters;
-    else
+    } else {
         dropParameters(parameters);
+    }
     return declarator;
 }
 

@@ -32,6 +32,10 @@ expr* memberNode(int kind, expr* object, symbol* member)
     name->flags |= ismember;
     if ((member->flags & redecl) == 0)
         freeSymbol(member);
+    // The leaf's value (and every copy of the tree) only names the record,
+    // so inside a function it goes back after the function.
+    if (blockLevel > 0)
+        keepWithLabels(name);
     return newNode(kind, markUsed(object), valueLeaf(symbolValue(name)));
 }
 
@@ -39,6 +43,13 @@ expr* memberNode(int kind, expr* object, symbol* member)
 expr* argumentList(expr* earlier, expr* last)
 {
     return newNode(ARG_LIST, markUsed(last), markUsed(earlier));
+}
+
+expr* sizeofTypeName(link* type)
+{
+    expr* size = sizeofNode(type);
+    freeLinkChain(type);
+    return size;
 }
 
 expr* castNode(link* type, expr* operand)

@@ -225,7 +225,7 @@ unary_expr
     | DEC_OP unary_expr                     { $$ = newNode(DEC_OP, nullptr, markUsed($2)); }
     | unary_operator cast_expr              { $$ = newNode($1, markUsed($2), nullptr); }
     | SIZEOF unary_expr                     { $$ = newNode(SIZEOF, nullptr, $2); }
-    | SIZEOF '(' type_name ')'              { $$ = sizeofNode($3); }
+    | SIZEOF '(' type_name ')'              { $$ = sizeofTypeName($3); }
     ;
 
 unary_operator
@@ -338,7 +338,7 @@ constant_expr
 /* ---- declarations (rules 90 to 204) ---- */
 
 declaration
-    : declaration_specifiers ';'            { $$ = nullptr; }
+    : declaration_specifiers ';'            { $$ = finishDeclaration($1, nullptr); }
     | declaration_specifiers init_declarator_list ';'
                                             { $$ = finishDeclaration($1, $2); }
     ;

@@ -68,8 +68,10 @@ public:
     void releaseAll()
     {
         for (int i = 0; i < count_; ++i) {
-            // A function that was not compiled leaves its labels filed.
-            hashDelete(labelTable, labels_[i], labels_[i]->name);
+            // A function that was not compiled leaves its labels (and the
+            // enumerators and tags of its blocks) filed.
+            for (hashTable* table : {&labelTable, &symbolTable, &enumTable})
+                hashDelete(*table, labels_[i], labels_[i]->name);
             freeSymbol(labels_[i]);
         }
         count_ = 0;
@@ -304,9 +306,15 @@ expr* returnStatement(expr* e)
     return newNode(RETURN, nullptr, markUsed(e));
 }
 
+void keepWithLabels(symbol* s)
+{
+    labelRecords.add(s);
+}
+
 void releaseStatementLabels()
 {
     labelRecords.releaseAll();
+    releaseLentSymbols();
     // Balanced statements leave the stacks empty; whatever a syntax error
     // left on them belongs to the function just released.
     for (LabelStack* stack : {&continueStack, &breakStack, &elseStack, &switchStack, &doStack})
@@ -316,6 +324,7 @@ void releaseStatementLabels()
 void resetGrammarState()
 {
     labelRecords.forget();   // their pool is made anew
+    forgetLentSymbols();
     for (LabelStack* stack : {&continueStack, &breakStack, &elseStack, &switchStack, &doStack})
         stack->clear();
     elseCount = elseBreakCount = switchCount = whileCount = doCount = forCount = 0;

@@ -69,7 +69,7 @@ void releaseInitializer(initList* l, const expr* kept)
         if (l->ikind == INIT_DEEP)
             releaseInitializer(l->init.deep, kept);
         else if (l->init.node != kept)
-            freeExpr(l->init.node);
+            dropTree(l->init.node);
         initListPool.release(l);
         l = next;
     }
@@ -97,10 +97,11 @@ expr* appendStatement(expr* list, expr* statement)
 // file-scope copy of the symbol named by its assembly name.
 void moveToStartup(symbol* s)
 {
-    symbol* copy = copySymbol(s);
     // The copy only names the variable; the initializer stays with s.
-    releaseInitializer(copy->ival, nullptr);
-    copy->ival = nullptr;
+    initList* init = s->ival;
+    s->ival = nullptr;
+    symbol* copy = copySymbol(s);
+    s->ival = init;
     copyName(copy->name, kNameSize, s->rname);
     copyName(copy->rname, kRnameSize, s->rname);
     copy->level = 0;

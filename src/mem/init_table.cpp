@@ -76,14 +76,18 @@ int bitValue(initList* init)
     ++suppressDepth;
     value* v = initExprValue(init);
     --suppressDepth;
-    if (v != nullptr && isConstant(v))
-        return constValue(v);
+    if (v != nullptr && isConstant(v)) {
+        const int n = constValue(v);
+        freeValueList(v);
+        return n;
+    }
     report(Msg::ConstantExpected);
     freeValueList(v);
     return 0;
 }
 
-// Gives the initializer back to its pool with the trees of its elements.
+// Gives the initializer back to its pool with the trees of its elements
+// and the values of their leaves (only copies of them were generated).
 void releaseInit(initList* l)
 {
     while (l != nullptr) {
@@ -91,7 +95,7 @@ void releaseInit(initList* l)
         if (l->ikind == INIT_DEEP)
             releaseInit(l->init.deep);
         else
-            freeExpr(l->init.node);
+            dropTree(l->init.node);
         initListPool.release(l);
         l = next;
     }
