@@ -24,6 +24,8 @@ struct expr;
 
 // Compiles a reduced function definition and gives its tree back.
 void compileDefinition(expr* function);
+// Allocates the symbols of a declaration at file scope.
+void fileScopeDeclaration(symbol* list);
 // When set, sees every FUNCTION node before it is compiled (a window on
 // the trees for tests).
 extern void (*definitionHook)(expr* function);

@@ -65,9 +65,27 @@ void compileDefinition(expr* function)
 {
     if (definitionHook != nullptr && function != nullptr)
         definitionHook(function);
+#ifndef NDEBUG
+    char name[kNameSize] = "";
+    const expr* leaf = function != nullptr ? function->left : nullptr;
+    if (leaf != nullptr && leaf->type == EX_VALUE && leaf->payload.leafval != nullptr
+        && leaf->payload.leafval->sym != nullptr)
+        copyName(name, kNameSize, leaf->payload.leafval->sym->name);
+#endif
     freeValueList(genExpr(function));
     freeExpr(function);
     releaseStatementLabels();
+#ifndef NDEBUG
+    checkPoolUse(name);
+#endif
+}
+
+void fileScopeDeclaration(symbol* list)
+{
+    allocDeclList(list, 0);
+#ifndef NDEBUG
+    notePoolUse();
+#endif
 }
 
 expr* defineFunction(link* specs, symbol* declarator, expr* body)

@@ -29,6 +29,20 @@ int parseProgram();
 // reported as well.
 extern bool parseStopped;
 
+#ifndef NDEBUG
+// The debug build's pool check: beginPoolCheck counts what the pools hold
+// before the parse, notePoolUse after each file-scope declaration;
+// checkPoolUse, after a function definition, ends the process with an
+// internal-check message when the definition left records in use that
+// nothing of file scope holds.
+void beginPoolCheck();
+void notePoolUse();
+void checkPoolUse(const char* function);
+#endif
+// The check after the function being read is skipped: a test's window on
+// the trees has taken part of it for good.  Nothing in release builds.
+void skipPoolCheck();
+
 // Called once when the scanner reaches the end of its input: flushes the
 // source echo and writes the assembly file.
 void endOfInput();

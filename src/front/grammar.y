@@ -163,7 +163,7 @@ translation_unit
 
 external_declaration
     : function_definition                   { compileDefinition($1); }
-    | declaration                           { allocDeclList($1, 0); }
+    | declaration                           { fileScopeDeclaration($1); }
     ;
 
 function_definition
@@ -715,6 +715,9 @@ bool parseStopped = false;
 
 int parseProgram()
 {
+#ifndef NDEBUG
+    beginPoolCheck();
+#endif
     return vgramparse() == 0 ? 0 : 1;
 }
 

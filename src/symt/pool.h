@@ -12,6 +12,7 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace vantor {
 
@@ -82,7 +83,26 @@ public:
     const T* topFree() const { return top_ > 0 ? slots_[top_] : nullptr; }
     static constexpr int capacity() { return N; }
     bool owns(const T* record) const { return block_ != nullptr && record >= block_ && record < block_ + N; }
+    // The record's place in the block, or -1 for one of no pool of this kind.
+    int indexOf(const T* record) const { return owns(record) ? static_cast<int>(record - block_) : -1; }
     std::string_view stackName() const { return stack_; }
+    std::string_view recordName() const { return record_; }
+    int inUse() const { return block_ != nullptr ? N - top_ : 0; }
+
+    // Calls `visit` for every record in use, in address order (for the
+    // debug build's checks; it walks the whole block).
+    template <typename F>
+    void forEachInUse(F visit) const
+    {
+        if (block_ == nullptr)
+            return;
+        std::vector<bool> free(N, false);
+        for (int i = 1; i <= top_; ++i)
+            free[static_cast<std::size_t>(slots_[i] - block_)] = true;
+        for (int i = 0; i < N; ++i)
+            if (!free[static_cast<std::size_t>(i)])
+                visit(&block_[i]);
+    }
 
 private:
     void destroy()

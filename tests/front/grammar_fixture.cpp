@@ -167,12 +167,14 @@ symbol* GrammarTest::takeDeclarations(expr* function)
         return nullptr;
     symbol* declarations = block->s1.sym;
     block->s1.sym = nullptr;
+    skipPoolCheck();
     return declarations;
 }
 
 void GrammarTest::takeBody(expr* function)
 {
     function->right = nullptr;
+    skipPoolCheck();
 }
 
 symbol* GrammarTest::findSymbol(const std::string& name)

@@ -293,6 +293,27 @@ TEST_F(Frames, LeftoverTemporaryFailsLoudly)
     onDefinition = [](expr*) { newTemp(); };
     EXPECT_DEATH(compile("void f() {}\n"), "internal check failed after function 'f'");
 }
+
+// A record a function takes and neither gives back nor files is named
+// with its pool after the function; records that something of file scope
+// holds (the function itself, a static local's start-up copy, a structure
+// defined inside, enumerators of its blocks) are no leak.
+TEST_F(Frames, RecordLeftInUseFailsLoudly)
+{
+    onDefinition = [](expr*) { newLink(); };
+    EXPECT_DEATH(compile("int g;\nvoid f(int a) { g = a; }\n"),
+                 "internal check failed after function 'f': 1 'link' records not given back");
+}
+
+TEST_F(Frames, RecordsHeldAtFileScopeAreNoLeak)
+{
+    compile("int g;\n"
+            "void f(int a) { static int s = 3; struct t { int m; } v; enum { K = 2 } e;\n"
+            "  v.m = a; e = K; s = s + v.m + e; g = s; goto out; out: ; }\n"
+            "int h(void) { int i; for (i = 0; i < 3; i++) g = (char)g + i; return g; }\n"
+            "void main(void) { }\n");
+    EXPECT_EQ(errorCount, 0);
+}
 #endif
 
 } // namespace
