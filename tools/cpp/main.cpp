@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         sourceName = options.back().substr(kSourceNameOption.size());
         options.pop_back();
     }
-    std::vector<std::string> args = vantorcpp::cppArguments(options, includeDirectory());
+    std::vector<std::string> args = vantor::cpp::cppArguments(options, includeDirectory());
     std::vector<char*> argvCpp;
     for (std::string& arg : args)
         argvCpp.push_back(arg.data());
@@ -98,9 +98,9 @@ int main(int argc, char** argv)
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        const struct rlimit memory {kCppMemoryLimit, kCppMemoryLimit};
-        if (::dup2(::fileno(copy), STDIN_FILENO) < 0 || ::dup2(pipeEnds[1], STDOUT_FILENO) < 0 ||
-            ::dup2(::fileno(messages), STDERR_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &memory) != 0)
+        const struct rlimit memory = {kCppMemoryLimit, kCppMemoryLimit};
+        if (::dup2(::fileno(copy), STDIN_FILENO) < 0 || ::dup2(pipeEnds[1], STDOUT_FILENO) < 0
+            || ::dup2(::fileno(messages), STDERR_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &memory) != 0)
             ::_exit(127);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     }
 
     std::FILE* in = ::fdopen(pipeEnds[0], "r");
-    vantorcpp::OutputRewriter rewriter;
+    vantor::cpp::OutputRewriter rewriter;
     rewriter.source(source);
     std::fputs(rewriter.start().c_str(), stdout);
     std::string line;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-namespace vantorcpp {
+namespace vantor::cpp {
 
 namespace {
 
@@ -110,8 +110,8 @@ std::string OutputRewriter::line(std::string_view text)
     std::string_view own = text;
     if (mainLine_ > 0) {
         const auto at = static_cast<std::size_t>(mainLine_ - 1);
-        if (!text.empty() && at < sourceLines_.size() && !text.starts_with("#") &&
-            squeezeBlanks(sourceLines_[at]) == squeezeBlanks(text))
+        if (!text.empty() && at < sourceLines_.size() && !text.starts_with("#")
+            && squeezeBlanks(sourceLines_[at]) == squeezeBlanks(text))
             own = sourceLines_[at];
         ++mainLine_;
     }
@@ -128,8 +128,7 @@ std::string OutputRewriter::line(std::string_view text)
     return out + std::string(text) + "\n";
 }
 
-std::vector<std::string> cppArguments(const std::vector<std::string>& options,
-                                      const std::string& includeDir)
+std::vector<std::string> cppArguments(const std::vector<std::string>& options, const std::string& includeDir)
 {
     std::vector<std::string> args = {"cpp", "-undef", "-nostdinc"};
     bool lineComments = false;
@@ -141,7 +140,10 @@ std::vector<std::string> cppArguments(const std::vector<std::string>& options,
         switch (option[1]) {
         case 'D': rest.push_back("-D" + text); break;
         case 'I': rest.push_back("-I" + text); break;
-        case 'Y': rest.push_back("-isystem"); rest.push_back(text); break;
+        case 'Y':
+            rest.push_back("-isystem");
+            rest.push_back(text);
+            break;
         case 'B': lineComments = true; break;
         default: break;
         }
@@ -157,4 +159,4 @@ std::vector<std::string> cppArguments(const std::vector<std::string>& options,
     return args;
 }
 
-} // namespace vantorcpp
+} // namespace vantor::cpp

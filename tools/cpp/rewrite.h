@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-
-namespace vantorcpp {
+namespace vantor::cpp {
 
 // Rewrites cpp's output line by line.  Feed every line (without its
 // newline) to `line`; each call returns the text to write: nothing, or
@@ -27,18 +26,17 @@ public:
     void source(std::string_view text);
 
 private:
-    std::string lastMarker_;  // the marker written last
-    bool afterMarker_ = true; // the last line written was a marker
-    int pendingBlanks_ = 0;   // empty lines held back after a marker
-    std::vector<std::string> sourceLines_;  // the main file's lines
-    int mainLine_ = 0;        // main-file number of the next line, 0 elsewhere
+    std::string lastMarker_;               // the marker written last
+    bool afterMarker_ = true;              // the last line written was a marker
+    int pendingBlanks_ = 0;                // empty lines held back after a marker
+    std::vector<std::string> sourceLines_; // the main file's lines
+    int mainLine_ = 0;                     // main-file number of the next line, 0 elsewhere
 };
 
 // The arguments for GNU cpp made from the compiler's preprocessor options:
 // "-D" + text, "-I" + path, "-Y" + path (a system include directory) and
 // "-B" + anything (accept // comments).  `includeDir` is the project's
 // header directory.
-std::vector<std::string> cppArguments(const std::vector<std::string>& options,
-                                      const std::string& includeDir);
+std::vector<std::string> cppArguments(const std::vector<std::string>& options, const std::string& includeDir);
 
-} // namespace vantorcpp
+} // namespace vantor::cpp

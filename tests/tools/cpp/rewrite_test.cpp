@@ -3,7 +3,7 @@
 
 #include "rewrite.h"
 
-using vantorcpp::OutputRewriter;
+using vantor::cpp::OutputRewriter;
 
 namespace {
 
@@ -79,11 +79,11 @@ TEST(RewriteSource, MainFileLinesKeepTheSourcesBlanks)
 
 TEST(CppArguments, OptionsMapToGnuCpp)
 {
-    const auto args = vantorcpp::cppArguments({"-DDEBUG", "-DN=3", "-Iinc", "-Ysys", "-Bx"}, "/p/include");
+    const auto args = vantor::cpp::cppArguments({"-DDEBUG", "-DN=3", "-Iinc", "-Ysys", "-Bx"}, "/p/include");
     const std::vector<std::string> expected = {"cpp", "-undef", "-nostdinc", "-std=c99", "-DDEBUG", "-DN=3",
                                                "-Iinc", "-isystem", "sys", "-isystem", "/p/include", "-"};
     EXPECT_EQ(args, expected);
-    const auto plain = vantorcpp::cppArguments({}, "/p/include");
+    const auto plain = vantor::cpp::cppArguments({}, "/p/include");
     EXPECT_EQ(plain[3], "-std=c90");
 }
 
