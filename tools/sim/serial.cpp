@@ -27,95 +27,106 @@ constexpr std::uint8_t kRI = 0x01;
 constexpr std::uint8_t kRB8 = 0x04;
 constexpr std::uint8_t kSMOD = 0x80;
 
-unsigned serialMode(const Cpu& cpu) { return (cpu.sfr(sfr::SCON) >> 6) & 3u; }
+unsigned serialMode(const Cpu& cpu)
+{
+    return (cpu.sfr(sfr::SCON) >> 6) & 3u;
+}
 
 // Ticks of one frame in the current mode.
-std::uint32_t frameTicks(const Cpu& cpu) {
-  const unsigned mode = serialMode(cpu);
-  const bool smod = (cpu.sfr(sfr::PCON) & kSMOD) != 0;
-  switch (mode) {
-  case 0:
-    return 8 * 3;
-  case 1:
-    return 10 * (smod ? 16u : 32u);
-  case 2:
-    return 11 * (smod ? 8u : 16u);
-  default:
-    return 11 * (smod ? 16u : 32u);
-  }
+std::uint32_t frameTicks(const Cpu& cpu)
+{
+    const unsigned mode = serialMode(cpu);
+    const bool smod = (cpu.sfr(sfr::PCON) & kSMOD) != 0;
+    switch (mode) {
+    case 0: return 8 * 3;
+    case 1: return 10 * (smod ? 16u : 32u);
+    case 2: return 11 * (smod ? 8u : 16u);
+    default: return 11 * (smod ? 16u : 32u);
+    }
 }
 
 // The next byte waiting on the line, or -1 when there is none (for good).
-int nextInput(Serial& serial) {
-  if (serial.inputNext < serial.input.size()) return serial.input[serial.inputNext++];
-  if (serial.source != nullptr) {
-    const int byte = std::fgetc(serial.source);
-    if (byte != EOF) return byte;
-    serial.source = nullptr;
-  }
-  serial.moreInput = false;
-  return -1;
+int nextInput(Serial& serial)
+{
+    if (serial.inputNext < serial.input.size())
+        return serial.input[serial.inputNext++];
+    if (serial.source != nullptr) {
+        const int byte = std::fgetc(serial.source);
+        if (byte != EOF)
+            return byte;
+        serial.source = nullptr;
+    }
+    serial.moreInput = false;
+    return -1;
 }
 
 // Counts `ticks` off a frame's time; true when it ends now.
-bool frameEnds(std::uint32_t& left, std::uint32_t ticks) {
-  if (left == 0) return false;
-  if (ticks < left) {
-    left -= ticks;
-    return false;
-  }
-  left = 0;
-  return true;
+bool frameEnds(std::uint32_t& left, std::uint32_t ticks)
+{
+    if (left == 0)
+        return false;
+    if (ticks < left) {
+        left -= ticks;
+        return false;
+    }
+    left = 0;
+    return true;
 }
 
 } // namespace
 
-void updateSerial(Cpu& cpu) {
-  const Serial& serial = cpu.serial;
-  cpu.serial.active = (serial.txLeft | serial.rxLeft) != 0 ||
-                      ((cpu.sfr(sfr::SCON) & 0x11) == 0x10 && serial.moreInput);
+void updateSerial(Cpu& cpu)
+{
+    const Serial& serial = cpu.serial;
+    cpu.serial.active =
+        (serial.txLeft | serial.rxLeft) != 0 || ((cpu.sfr(sfr::SCON) & 0x11) == 0x10 && serial.moreInput);
 }
 
-void startTransmit(Cpu& cpu, std::uint8_t byte) {
-  cpu.serial.txByte = byte;
-  cpu.serial.txLeft = frameTicks(cpu);
-  cpu.serial.active = true;
+void startTransmit(Cpu& cpu, std::uint8_t byte)
+{
+    cpu.serial.txByte = byte;
+    cpu.serial.txLeft = frameTicks(cpu);
+    cpu.serial.active = true;
 }
 
-void advanceSerial(Cpu& cpu, unsigned cycles, unsigned overflows) {
-  Serial& serial = cpu.serial;
-  const unsigned mode = serialMode(cpu);
-  const std::uint32_t ticks = (mode == 0 || mode == 2) ? 3 * cycles : overflows;
-  std::uint8_t& scon = cpu.sfr(sfr::SCON);
-  if (frameEnds(serial.txLeft, ticks)) {
-    if (serial.sink != nullptr) {
-      std::fputc(serial.txByte, serial.sink);
-    } else {
-      serial.output.push_back(static_cast<char>(serial.txByte));
+void advanceSerial(Cpu& cpu, unsigned cycles, unsigned overflows)
+{
+    Serial& serial = cpu.serial;
+    const unsigned mode = serialMode(cpu);
+    const std::uint32_t ticks = (mode == 0 || mode == 2) ? 3 * cycles : overflows;
+    std::uint8_t& scon = cpu.sfr(sfr::SCON);
+    if (frameEnds(serial.txLeft, ticks)) {
+        if (serial.sink != nullptr) {
+            std::fputc(serial.txByte, serial.sink);
+        } else {
+            serial.output.push_back(static_cast<char>(serial.txByte));
+        }
+        scon |= kTI;
     }
-    scon |= kTI;
-  }
-  if (frameEnds(serial.rxLeft, ticks) && !(scon & kRI)) {
-    cpu.sfr(sfr::SBUF) = serial.rxByte;
-    if (mode != 0) scon |= kRB8;
-    scon |= kRI;
-  }
-  if (serial.rxLeft == 0 && (scon & 0x11) == 0x10 && serial.moreInput) {
-    const int byte = nextInput(serial);
-    if (byte >= 0) {
-      serial.rxByte = static_cast<std::uint8_t>(byte);
-      serial.rxLeft = frameTicks(cpu);
+    if (frameEnds(serial.rxLeft, ticks) && !(scon & kRI)) {
+        cpu.sfr(sfr::SBUF) = serial.rxByte;
+        if (mode != 0)
+            scon |= kRB8;
+        scon |= kRI;
     }
-  }
-  updateSerial(cpu);
+    if (serial.rxLeft == 0 && (scon & 0x11) == 0x10 && serial.moreInput) {
+        const int byte = nextInput(serial);
+        if (byte >= 0) {
+            serial.rxByte = static_cast<std::uint8_t>(byte);
+            serial.rxLeft = frameTicks(cpu);
+        }
+    }
+    updateSerial(cpu);
 }
 
-void feedSerial(Cpu& cpu, std::span<const std::uint8_t> bytes, std::FILE* source) {
-  Serial& serial = cpu.serial;
-  serial.input.insert(serial.input.end(), bytes.begin(), bytes.end());
-  if (source != nullptr) serial.source = source;
-  serial.moreInput = serial.inputNext < serial.input.size() || serial.source != nullptr;
-  updateSerial(cpu);
+void feedSerial(Cpu& cpu, std::span<const std::uint8_t> bytes, std::FILE* source)
+{
+    Serial& serial = cpu.serial;
+    serial.input.insert(serial.input.end(), bytes.begin(), bytes.end());
+    if (source != nullptr)
+        serial.source = source;
+    serial.moreInput = serial.inputNext < serial.input.size() || serial.source != nullptr;
+    updateSerial(cpu);
 }
 
 } // namespace vantor::sim
