@@ -77,6 +77,10 @@ TEST(IndexRun, IndexesUnderRegisterPressure)
         // The || operand indexes a member array through a generic pointer
         // while two operands of the enclosing expression wait.
         "int onePath(int z) { return ((int)(((z || p0->m0[(g1 & 3)]) + (g0 | g6)) > st1.m1)); }\n"
+        // The same with a two-byte index into a generic pointer's object:
+        // five registers inside the || operand.
+        "int _generic *q1; unsigned w; xdata int qa[2];\n"
+        "int onePathWide(int z) { return ((int)(((z || q1[(w & 1u)]) + (g0 | g6)) > st1.m1)); }\n"
         // The index's chain once ran into the base's: a cycle.
         "int compared(void) { return (st2.m0[t & 1] - st2.m3[0]) > ((signed char)(1 > s)); }\n"
         // The remainders call the run-time routines with the member array's
@@ -90,10 +94,13 @@ TEST(IndexRun, IndexesUnderRegisterPressure)
         "}\n";
     p.setup =
         "    p0 = &st0; st0.m0[2] = 5; g1 = 2; g0 = 1; g6 = 2; st1.m1 = 3;\n"
+        "    q1 = qa; qa[0] = 0; qa[1] = 9; w = 3;\n"
         "    st2.m0[0] = -4; st2.m0[1] = 5; st2.m3[0] = 2; t = 3; s = 0;\n"
         "    q0 = a2; a2[0] = 5; a2[1] = 3; st3.m1[0] = 100; st3.m1[1] = 7; st3.m1[2] = 1; g3 = 0; st4.m0 = 0;\n";
     p.checks = {
         {"int", "onePath(0)", 1},   // 1 + 3 > 3
+        {"int", "onePathWide(0)", 1},   // qa[1] is not 0: 1 + 3 > 3
+        {"int", "(w = 2, onePathWide(0))", 0},   // qa[0] is 0: 0 + 3 > 3
         {"int", "(st1.m1 = 4, onePath(0))", 0},
         {"int", "(st1.m1 = -1, onePath(0))", 1},   // 1 + 3 > -1
         {"int", "compared()", 1},   // 5 - 2 > 1
