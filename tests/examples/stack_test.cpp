@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "as.hpp"
+#include "as.h"
 #include "process.h"
 #include "sim.h"
 

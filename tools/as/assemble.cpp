@@ -1,6 +1,6 @@
 // The whole job on one main file: read it with its includes, lay it out
 // and emit it.  What went wrong is in the program's diagnostics.
-#include "as.hpp"
+#include "as.h"
 
 namespace vantor::as {
 
@@ -10,7 +10,7 @@ std::unique_ptr<Program> assembleFile(const std::string& path, Options options) 
   addPredefined(*p);
   std::string why;
   if (!loadSource(*p, path, why)) {
-    report(*p, Severity::SV_ERROR, -1, why);
+    report(*p, Severity::Error, -1, why);
     return p;
   }
   layoutAndEmit(*p);

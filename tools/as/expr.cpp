@@ -1,7 +1,7 @@
 // Evaluation of expression trees in one pass.  A symbol not yet defined
 // makes the result unknown; the layout passes go on with it, and the final
 // pass reports it.  Relational operators give 0FFFFH for true, as in ASM51.
-#include "as.hpp"
+#include "as.h"
 
 #include <cctype>
 
@@ -44,13 +44,13 @@ Value evalExpr(Program& p, const PassState& ps, int32_t e) {
   }
   const ExprNode n = p.nodes[e];
   switch (n.op) {
-    case ExprOp::EX_NUMBER:
+    case ExprOp::Number:
       r.v = n.value;
       return r;
-    case ExprOp::EX_HERE:
+    case ExprOp::Here:
       r.v = ps.here;
       return r;
-    case ExprOp::EX_SYMBOL: {
+    case ExprOp::Symbol: {
       Symbol& s = p.symbols[n.value];
       s.used = true;
       if (s.definedPass == 0) {
@@ -78,37 +78,37 @@ Value evalExpr(Program& p, const PassState& ps, int32_t e) {
   // negations cannot overflow; products and left shifts are checked.
   bool overflow = false;
   switch (n.op) {
-    case ExprOp::EX_NEG: r.v = -x; break;
-    case ExprOp::EX_NOT: r.v = ~x & 0xFFFF; break;
-    case ExprOp::EX_LOW: r.v = x & 0xFF; break;
-    case ExprOp::EX_HIGH: r.v = (x >> 8) & 0xFF; break;
-    case ExprOp::EX_MUL: overflow = __builtin_mul_overflow(x, y, &r.v); break;
-    case ExprOp::EX_DIV:
-    case ExprOp::EX_MOD:
+    case ExprOp::Neg: r.v = -x; break;
+    case ExprOp::Not: r.v = ~x & 0xFFFF; break;
+    case ExprOp::Low: r.v = x & 0xFF; break;
+    case ExprOp::High: r.v = (x >> 8) & 0xFF; break;
+    case ExprOp::Mul: overflow = __builtin_mul_overflow(x, y, &r.v); break;
+    case ExprOp::Div:
+    case ExprOp::Mod:
       if (y == 0) {
         r.error = "division by zero";
         return r;
       }
-      r.v = n.op == ExprOp::EX_DIV ? x / y : x % y;
+      r.v = n.op == ExprOp::Div ? x / y : x % y;
       break;
-    case ExprOp::EX_SHL:
+    case ExprOp::Shl:
       if (y < 0 || y > 63 || x == 0) r.v = 0;
       else if (y > 32) overflow = true;
       else overflow = __builtin_mul_overflow(x, int64_t{1} << y, &r.v);
       break;
-    case ExprOp::EX_SHR: r.v = y < 0 || y > 63 ? 0 : x >> y; break;
-    case ExprOp::EX_ADD: r.v = x + y; break;
-    case ExprOp::EX_SUB: r.v = x - y; break;
-    case ExprOp::EX_EQ: r.v = truth(x == y); break;
-    case ExprOp::EX_NE: r.v = truth(x != y); break;
-    case ExprOp::EX_LT: r.v = truth(x < y); break;
-    case ExprOp::EX_LE: r.v = truth(x <= y); break;
-    case ExprOp::EX_GT: r.v = truth(x > y); break;
-    case ExprOp::EX_GE: r.v = truth(x >= y); break;
-    case ExprOp::EX_AND: r.v = x & y; break;
-    case ExprOp::EX_OR: r.v = x | y; break;
-    case ExprOp::EX_XOR: r.v = x ^ y; break;
-    case ExprOp::EX_BITSEL: return bitSelect(x, y);
+    case ExprOp::Shr: r.v = y < 0 || y > 63 ? 0 : x >> y; break;
+    case ExprOp::Add: r.v = x + y; break;
+    case ExprOp::Sub: r.v = x - y; break;
+    case ExprOp::Eq: r.v = truth(x == y); break;
+    case ExprOp::Ne: r.v = truth(x != y); break;
+    case ExprOp::Lt: r.v = truth(x < y); break;
+    case ExprOp::Le: r.v = truth(x <= y); break;
+    case ExprOp::Gt: r.v = truth(x > y); break;
+    case ExprOp::Ge: r.v = truth(x >= y); break;
+    case ExprOp::And: r.v = x & y; break;
+    case ExprOp::Or: r.v = x | y; break;
+    case ExprOp::Xor: r.v = x ^ y; break;
+    case ExprOp::Bitsel: return bitSelect(x, y);
     default: break;
   }
   if (overflow || r.v > kMaxExprValue || r.v < -kMaxExprValue) {

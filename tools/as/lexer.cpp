@@ -1,5 +1,5 @@
-// Splits one source line into tokens (see the Tok records in as.hpp).
-#include "as.hpp"
+// Splits one source line into tokens (see the Tok records in as.h).
+#include "as.h"
 
 #include <cctype>
 
@@ -115,7 +115,7 @@ bool lexText(std::string_view s, size_t& i, std::string& out, std::string& error
 } // namespace
 
 bool isPunct(const Token& t, std::string_view punct) {
-  return t.kind == Tok::T_PUNCT && t.text == punct;
+  return t.kind == Tok::Punct && t.text == punct;
 }
 
 bool lexLine(std::string_view s, std::vector<Token>& out, std::string& error) {
@@ -132,16 +132,16 @@ bool lexLine(std::string_view s, std::vector<Token>& out, std::string& error) {
     size_t start = i;
     if (isNameStart(c)) {
       while (i < s.size() && isNameChar(s[i])) ++i;
-      t.kind = Tok::T_NAME;
+      t.kind = Tok::Name;
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       while (i < s.size() && std::isalnum(static_cast<unsigned char>(s[i]))) ++i;
-      t.kind = Tok::T_NUMBER;
+      t.kind = Tok::Number;
       if (!lexNumber(s.substr(start, i - start), t.num, error)) return false;
     } else if (c == '\'' || c == '"') {
-      t.kind = Tok::T_TEXT;
+      t.kind = Tok::Text;
       if (!lexText(s, i, t.str, error)) return false;
     } else if (std::string_view("#@/,:()+-*.$=<>").find(c) != std::string_view::npos) {
-      t.kind = Tok::T_PUNCT;
+      t.kind = Tok::Punct;
       ++i;
       if (i < s.size() && ((c == '<' && (s[i] == '=' || s[i] == '>')) || (c == '>' && s[i] == '='))) ++i;
     } else {

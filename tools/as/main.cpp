@@ -7,7 +7,7 @@
 // "FILE(LINE): error: TEXT"; then the exit status is 1 and no HEX file is
 // left behind.  Warnings keep the status 0.  With -s a summary of the
 // memory the program uses, and of its stack, follows on standard output.
-#include "as.hpp"
+#include "as.h"
 
 #include <sys/stat.h>
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     return static_cast<unsigned>(a->stmt) < static_cast<unsigned>(b->stmt);
   });
   for (const Diagnostic* d : diags) {
-    const char* kind = d->severity == Severity::SV_ERROR ? "error" : "warning";
+    const char* kind = d->severity == Severity::Error ? "error" : "warning";
     if (d->stmt >= 0) std::fprintf(stderr, "%s(%d): %s: %s\n", d->file.c_str(), d->line, kind, d->text.c_str());
     else std::fprintf(stderr, "vantor-as: %s: %s\n", kind, d->text.c_str());
   }

@@ -5,7 +5,7 @@
 // except "mov direct,direct", which stores the source address first.  The
 // generic "jmp" and "call" have no row of their own: they become sjmp, ajmp
 // or ljmp (acall or lcall), the shortest that reaches the target.
-#include "as.hpp"
+#include "as.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -143,19 +143,19 @@ int slotSize(Slot s) {
 
 bool slotMatches(Slot s, const Operand& o) {
   switch (s) {
-    case S::S_A: return o.kind == OpKind::OK_A;
-    case S::S_AB: return o.kind == OpKind::OK_AB;
-    case S::S_C: return o.kind == OpKind::OK_C;
-    case S::S_DPTR: return o.kind == OpKind::OK_DPTR;
-    case S::S_AT_DPTR: return o.kind == OpKind::OK_AT_DPTR;
-    case S::S_AT_A_DPTR: return o.kind == OpKind::OK_AT_A_DPTR;
-    case S::S_AT_A_PC: return o.kind == OpKind::OK_AT_A_PC;
-    case S::S_AT_RI: return o.kind == OpKind::OK_AT_R;
-    case S::S_RN: return o.kind == OpKind::OK_REG;
-    case S::S_IMM8: case S::S_IMM16: return o.kind == OpKind::OK_IMM;
-    case S::S_NOTBIT: return o.kind == OpKind::OK_NOTBIT;
+    case S::S_A: return o.kind == OpKind::A;
+    case S::S_AB: return o.kind == OpKind::Ab;
+    case S::S_C: return o.kind == OpKind::C;
+    case S::S_DPTR: return o.kind == OpKind::Dptr;
+    case S::S_AT_DPTR: return o.kind == OpKind::AtDptr;
+    case S::S_AT_A_DPTR: return o.kind == OpKind::AtADptr;
+    case S::S_AT_A_PC: return o.kind == OpKind::AtAPc;
+    case S::S_AT_RI: return o.kind == OpKind::AtR;
+    case S::S_RN: return o.kind == OpKind::Reg;
+    case S::S_IMM8: case S::S_IMM16: return o.kind == OpKind::Imm;
+    case S::S_NOTBIT: return o.kind == OpKind::Notbit;
     case S::S_DIRECT: case S::S_BIT: case S::S_REL: case S::S_ADDR11: case S::S_ADDR16:
-      return o.kind == OpKind::OK_EXPR;
+      return o.kind == OpKind::Expr;
     case S::S_NONE: return false;
   }
   return false;
@@ -191,7 +191,7 @@ int findMnemonic(std::string_view upperName) {
 
 bool isGenericJump(const Stmt& st) {
   return (st.mnemonic == kJmp || st.mnemonic == kCall) && st.nops == 1 &&
-         st.ops[0].kind == OpKind::OK_EXPR;
+         st.ops[0].kind == OpKind::Expr;
 }
 
 bool matchInstr(Stmt& st, std::string& error) {

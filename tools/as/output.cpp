@@ -11,7 +11,7 @@
 //         at depth N
 // followed by the source text, each diagnostic of the line under it
 // ("*** error: TEXT"), the totals and a symbol table sorted by name.
-#include "as.hpp"
+#include "as.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +51,7 @@ std::string objText(const Program& p, const Placed& pl, size_t from) {
 }
 
 void listDiag(std::string& out, const Diagnostic& d) {
-  out += d.severity == Severity::SV_ERROR ? "*** error: " : "*** warning: ";
+  out += d.severity == Severity::Error ? "*** error: " : "*** warning: ";
   out += d.text;
   out += '\n';
 }
@@ -59,7 +59,7 @@ void listDiag(std::string& out, const Diagnostic& d) {
 void listSymbols(std::string& out, const Program& p) {
   std::vector<const Symbol*> shown;
   for (const Symbol& s : p.symbols) {
-    if (s.kind == SymKind::SK_REG) continue; // AR0..AR7 change with USING
+    if (s.kind == SymKind::Reg) continue; // AR0..AR7 change with USING
     bool predefined = s.definedPass == kPredefinedPass;
     if ((predefined && s.used) || (!predefined && (s.definedPass != 0 || s.used))) shown.push_back(&s);
   }
@@ -70,7 +70,7 @@ void listSymbols(std::string& out, const Program& p) {
     if (name.size() < 32) name.resize(32, ' ');
     else name += ' ';
     bool defined = s->definedPass != 0;
-    appendf(out, "%s %-6s %s%s\n", name.c_str(), std::string(kindName(defined ? s->kind : SymKind::SK_NONE)).c_str(),
+    appendf(out, "%s %-6s %s%s\n", name.c_str(), std::string(kindName(defined ? s->kind : SymKind::None)).c_str(),
             defined ? (hexWord(s->value) + "H").c_str() : "",
             s->used || s->definedPass == kPredefinedPass ? "" : "  NOT USED");
   }

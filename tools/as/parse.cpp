@@ -7,7 +7,7 @@
 //
 // Expression precedence, loosest first: OR XOR; AND; NOT; EQ NE LT LE GT GE
 // (= <> < <= > >=); + -; * / MOD SHL SHR; unary - + HIGH LOW; byte.bit.
-#include "as.hpp"
+#include "as.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +17,7 @@ namespace vantor::as {
 namespace {
 
 bool isWord(const Token& t, std::string_view upperWord) {
-  return t.kind == Tok::T_NAME && iequals(t.text, upperWord);
+  return t.kind == Tok::Name && iequals(t.text, upperWord);
 }
 
 struct Parser {
@@ -28,7 +28,7 @@ struct Parser {
   int nesting = 0; // open parentheses and unary operators being parsed
 
   const Token& cur() const { return t[i]; }
-  bool atEnd() const { return t[i].kind == Tok::T_END; }
+  bool atEnd() const { return t[i].kind == Tok::End; }
   bool punct(std::string_view s) const { return isPunct(t[i], s); }
   bool word(std::string_view w) const { return isWord(t[i], w); }
 
@@ -68,7 +68,7 @@ struct Parser {
   int32_t parseOr() {
     int32_t l = parseAnd();
     while (error.empty() && (word("OR") || word("XOR"))) {
-      ExprOp op = word("OR") ? ExprOp::EX_OR : ExprOp::EX_XOR;
+      ExprOp op = word("OR") ? ExprOp::Or : ExprOp::Xor;
       ++i;
       l = node(op, l, parseAnd());
     }
@@ -79,7 +79,7 @@ struct Parser {
     int32_t l = parseNot();
     while (error.empty() && word("AND")) {
       ++i;
-      l = node(ExprOp::EX_AND, l, parseNot());
+      l = node(ExprOp::And, l, parseNot());
     }
     return l;
   }
@@ -89,7 +89,7 @@ struct Parser {
     if (nest.tooDeep()) return tooDeep();
     if (word("NOT")) {
       ++i;
-      return node(ExprOp::EX_NOT, parseNot());
+      return node(ExprOp::Not, parseNot());
     }
     return parseRel();
   }
@@ -98,8 +98,8 @@ struct Parser {
     int32_t l = parseAdd();
     struct RelOp { std::string_view w, s; ExprOp op; };
     static constexpr RelOp ops[] = {
-        {"EQ", "=", ExprOp::EX_EQ}, {"NE", "<>", ExprOp::EX_NE}, {"LT", "<", ExprOp::EX_LT},
-        {"LE", "<=", ExprOp::EX_LE}, {"GT", ">", ExprOp::EX_GT}, {"GE", ">=", ExprOp::EX_GE},
+        {"EQ", "=", ExprOp::Eq}, {"NE", "<>", ExprOp::Ne}, {"LT", "<", ExprOp::Lt},
+        {"LE", "<=", ExprOp::Le}, {"GT", ">", ExprOp::Gt}, {"GE", ">=", ExprOp::Ge},
     };
     for (const RelOp& r : ops) {
       if (word(r.w) || punct(r.s)) {
@@ -113,7 +113,7 @@ struct Parser {
   int32_t parseAdd() {
     int32_t l = parseMul();
     while (error.empty() && (punct("+") || punct("-"))) {
-      ExprOp op = punct("+") ? ExprOp::EX_ADD : ExprOp::EX_SUB;
+      ExprOp op = punct("+") ? ExprOp::Add : ExprOp::Sub;
       ++i;
       l = node(op, l, parseMul());
     }
@@ -124,11 +124,11 @@ struct Parser {
     int32_t l = parseUnary();
     for (;;) {
       ExprOp op;
-      if (punct("*")) op = ExprOp::EX_MUL;
-      else if (punct("/")) op = ExprOp::EX_DIV;
-      else if (word("MOD")) op = ExprOp::EX_MOD;
-      else if (word("SHL")) op = ExprOp::EX_SHL;
-      else if (word("SHR")) op = ExprOp::EX_SHR;
+      if (punct("*")) op = ExprOp::Mul;
+      else if (punct("/")) op = ExprOp::Div;
+      else if (word("MOD")) op = ExprOp::Mod;
+      else if (word("SHL")) op = ExprOp::Shl;
+      else if (word("SHR")) op = ExprOp::Shr;
       else return l;
       if (!error.empty()) return -1;
       ++i;
@@ -141,41 +141,41 @@ struct Parser {
     if (nest.tooDeep()) return tooDeep();
     if (punct("-")) {
       ++i;
-      return node(ExprOp::EX_NEG, parseUnary());
+      return node(ExprOp::Neg, parseUnary());
     }
     if (punct("+")) {
       ++i;
       return parseUnary();
     }
     if (word("HIGH") || word("LOW")) {
-      ExprOp op = word("HIGH") ? ExprOp::EX_HIGH : ExprOp::EX_LOW;
+      ExprOp op = word("HIGH") ? ExprOp::High : ExprOp::Low;
       ++i;
       return node(op, parseUnary());
     }
     int32_t x = parsePrimary();
     if (punct(".")) {
       ++i;
-      x = node(ExprOp::EX_BITSEL, x, parsePrimary());
+      x = node(ExprOp::Bitsel, x, parsePrimary());
     }
     return x;
   }
 
   int32_t parsePrimary() {
     const Token& k = cur();
-    if (k.kind == Tok::T_NUMBER) {
+    if (k.kind == Tok::Number) {
       ++i;
-      return node(ExprOp::EX_NUMBER, -1, -1, k.num);
+      return node(ExprOp::Number, -1, -1, k.num);
     }
-    if (k.kind == Tok::T_TEXT) {
+    if (k.kind == Tok::Text) {
       if (k.str.empty() || k.str.size() > 2) return fail("a text of " + std::to_string(k.str.size()) + " characters is not a value");
       ++i;
       int64_t v = 0;
       for (unsigned char c : k.str) v = v * 256 + c;
-      return node(ExprOp::EX_NUMBER, -1, -1, v);
+      return node(ExprOp::Number, -1, -1, v);
     }
     if (punct("$")) {
       ++i;
-      return node(ExprOp::EX_HERE, -1);
+      return node(ExprOp::Here, -1);
     }
     if (punct("(")) {
       ++i;
@@ -184,10 +184,10 @@ struct Parser {
       ++i;
       return x;
     }
-    if (k.kind == Tok::T_NAME) {
+    if (k.kind == Tok::Name) {
       if (isReservedWord(upper(k.text))) return fail("'" + std::string(k.text) + "' cannot be used in an expression");
       ++i;
-      return node(ExprOp::EX_SYMBOL, -1, -1, findSymbol(p, k.text));
+      return node(ExprOp::Symbol, -1, -1, findSymbol(p, k.text));
     }
     return fail("expected a value instead of " + shown());
   }
@@ -201,25 +201,25 @@ struct Parser {
   void parseOperand(Operand& o) {
     if (punct("#")) {
       ++i;
-      o.kind = OpKind::OK_IMM;
+      o.kind = OpKind::Imm;
       o.expr = parseExpr();
       return;
     }
     if (punct("/")) {
       ++i;
-      o.kind = OpKind::OK_NOTBIT;
+      o.kind = OpKind::Notbit;
       o.expr = parseExpr();
       return;
     }
     if (punct("@")) {
       ++i;
       if (word("R0") || word("R1")) {
-        o.kind = OpKind::OK_AT_R;
+        o.kind = OpKind::AtR;
         o.reg = word("R1") ? 1 : 0;
       } else if (word("DPTR")) {
-        o.kind = OpKind::OK_AT_DPTR;
+        o.kind = OpKind::AtDptr;
       } else if (word("A") && isPunct(t[i + 1], "+") && (isWord(t[i + 2], "DPTR") || isWord(t[i + 2], "PC"))) {
-        o.kind = isWord(t[i + 2], "PC") ? OpKind::OK_AT_A_PC : OpKind::OK_AT_A_DPTR;
+        o.kind = isWord(t[i + 2], "PC") ? OpKind::AtAPc : OpKind::AtADptr;
         i += 2;
       } else {
         fail("bad indirect operand: only @R0, @R1, @DPTR, @A+DPTR and @A+PC exist");
@@ -228,10 +228,10 @@ struct Parser {
       ++i;
       return;
     }
-    if (cur().kind == Tok::T_NAME && (t[i + 1].kind == Tok::T_END || isPunct(t[i + 1], ","))) {
+    if (cur().kind == Tok::Name && (t[i + 1].kind == Tok::End || isPunct(t[i + 1], ","))) {
       std::string w = upper(cur().text);
       static constexpr std::pair<std::string_view, OpKind> regs[] = {
-          {"A", OpKind::OK_A}, {"AB", OpKind::OK_AB}, {"C", OpKind::OK_C}, {"DPTR", OpKind::OK_DPTR}};
+          {"A", OpKind::A}, {"AB", OpKind::Ab}, {"C", OpKind::C}, {"DPTR", OpKind::Dptr}};
       for (auto [name, kind] : regs) {
         if (w == name) {
           o.kind = kind;
@@ -240,18 +240,18 @@ struct Parser {
         }
       }
       if (w.size() == 2 && w[0] == 'R' && w[1] >= '0' && w[1] <= '7') {
-        o.kind = OpKind::OK_REG;
+        o.kind = OpKind::Reg;
         o.reg = static_cast<uint8_t>(w[1] - '0');
         ++i;
         return;
       }
     }
-    o.kind = OpKind::OK_EXPR;
+    o.kind = OpKind::Expr;
     o.expr = parseExpr();
   }
 
   void parseInstr(Stmt& st, int mnemonic) {
-    st.kind = StmtKind::ST_INSTR;
+    st.kind = StmtKind::Instr;
     st.mnemonic = static_cast<uint8_t>(mnemonic);
     while (!atEnd() && error.empty()) {
       if (st.nops == 3) {
@@ -275,7 +275,7 @@ struct Parser {
     do {
       if (punct(",")) ++i;
       DataItem item;
-      if (bytes && cur().kind == Tok::T_TEXT && (t[i + 1].kind == Tok::T_END || isPunct(t[i + 1], ","))) {
+      if (bytes && cur().kind == Tok::Text && (t[i + 1].kind == Tok::End || isPunct(t[i + 1], ","))) {
         item.text = cur().str;
         ++i;
       } else {
@@ -287,7 +287,7 @@ struct Parser {
   }
 
   void parseDefinition(Stmt& st, const Token& name, SymKind kind) {
-    st.kind = StmtKind::ST_DEFINE;
+    st.kind = StmtKind::Define;
     st.name = defName(name);
     st.defKind = kind;
     st.expr = parseExpr();
@@ -296,18 +296,18 @@ struct Parser {
   // The statement after an optional label; the first token is at i.
   void parseStatement(Stmt& st) {
     if (atEnd()) return;
-    if (cur().kind != Tok::T_NAME) {
+    if (cur().kind != Tok::Name) {
       fail("expected an instruction or directive instead of " + shown());
       return;
     }
     std::string w = upper(cur().text);
     static constexpr std::pair<std::string_view, SymKind> defines[] = {
-        {"EQU", SymKind::SK_NUMBER}, {"SET", SymKind::SK_SET}, {"DATA", SymKind::SK_DATA},
-        {"IDATA", SymKind::SK_IDATA}, {"XDATA", SymKind::SK_XDATA}, {"BIT", SymKind::SK_BIT},
-        {"CODE", SymKind::SK_CODE}};
+        {"EQU", SymKind::Number}, {"SET", SymKind::Set}, {"DATA", SymKind::Data},
+        {"IDATA", SymKind::Idata}, {"XDATA", SymKind::Xdata}, {"BIT", SymKind::Bit},
+        {"CODE", SymKind::Code}};
     static constexpr std::pair<std::string_view, Seg> segs[] = {
-        {"CSEG", Seg::SEG_CODE}, {"DSEG", Seg::SEG_DATA}, {"ISEG", Seg::SEG_IDATA},
-        {"BSEG", Seg::SEG_BIT}, {"XSEG", Seg::SEG_XDATA}};
+        {"CSEG", Seg::Code}, {"DSEG", Seg::Data}, {"ISEG", Seg::Idata},
+        {"BSEG", Seg::Bit}, {"XSEG", Seg::Xdata}};
     const Token& first = cur();
     ++i;
     if (st.label < 0) {
@@ -321,7 +321,7 @@ struct Parser {
     }
     for (auto [sw, seg] : segs) {
       if (w == sw) {
-        st.kind = StmtKind::ST_SEG;
+        st.kind = StmtKind::Seg;
         st.seg = seg;
         if (word("AT")) {
           ++i;
@@ -330,16 +330,16 @@ struct Parser {
         return;
       }
     }
-    if (w == "SET" && cur().kind == Tok::T_NAME) { // SET name[,] expr
+    if (w == "SET" && cur().kind == Tok::Name) { // SET name[,] expr
       const Token& name = cur();
       ++i;
       if (punct(",")) ++i;
-      parseDefinition(st, name, SymKind::SK_SET);
+      parseDefinition(st, name, SymKind::Set);
       return;
     }
     static constexpr std::pair<std::string_view, StmtKind> simple[] = {
-        {"ORG", StmtKind::ST_ORG}, {"DS", StmtKind::ST_DS}, {"DBIT", StmtKind::ST_DBIT},
-        {"USING", StmtKind::ST_USING}};
+        {"ORG", StmtKind::Org}, {"DS", StmtKind::Ds}, {"DBIT", StmtKind::Dbit},
+        {"USING", StmtKind::Using}};
     for (auto [dw, kind] : simple) {
       if (w == dw) {
         st.kind = kind;
@@ -348,12 +348,12 @@ struct Parser {
       }
     }
     if (w == "DB" || w == "DW") {
-      st.kind = w == "DB" ? StmtKind::ST_DB : StmtKind::ST_DW;
+      st.kind = w == "DB" ? StmtKind::Db : StmtKind::Dw;
       parseItems(st, w == "DB");
       return;
     }
     if (w == "END") {
-      st.kind = StmtKind::ST_END;
+      st.kind = StmtKind::End;
       return;
     }
     for (auto [dw, kind] : defines) {
@@ -387,15 +387,15 @@ bool parseControl(Program& p, Stmt& st, std::string& includeName) {
   }
   if (name == "INCLUDE") {
     if (arg.empty()) {
-      report(p, Severity::SV_ERROR, static_cast<int>(&st - p.stmts.data()), "$INCLUDE needs a file name in parentheses");
+      report(p, Severity::Error, static_cast<int>(&st - p.stmts.data()), "$INCLUDE needs a file name in parentheses");
       st.bad = true;
       return true;
     }
-    st.kind = StmtKind::ST_INCLUDE;
+    st.kind = StmtKind::Include;
     includeName = arg;
     return true;
   }
-  report(p, Severity::SV_WARNING, static_cast<int>(&st - p.stmts.data()), "control $" + name + " is ignored");
+  report(p, Severity::Warning, static_cast<int>(&st - p.stmts.data()), "control $" + name + " is ignored");
   return true;
 }
 
@@ -407,19 +407,19 @@ void parseLine(Program& p, Stmt& st, std::string& includeName) {
   std::vector<Token> tokens;
   std::string error;
   if (!lexLine(st.text, tokens, error)) {
-    report(p, Severity::SV_ERROR, index, error);
+    report(p, Severity::Error, index, error);
     st.bad = true;
     return;
   }
   Parser ps{p, tokens, 0, {}};
-  if (tokens[0].kind == Tok::T_NAME && isPunct(tokens[1], ":")) {
+  if (tokens[0].kind == Tok::Name && isPunct(tokens[1], ":")) {
     st.label = ps.defName(tokens[0]);
     ps.i = 2;
   }
   if (ps.error.empty()) ps.parseStatement(st);
   if (ps.error.empty() && !ps.atEnd()) ps.fail("unexpected " + ps.shown());
   if (!ps.error.empty()) {
-    report(p, Severity::SV_ERROR, index, ps.error);
+    report(p, Severity::Error, index, ps.error);
     st.bad = true;
   }
 }

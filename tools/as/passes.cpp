@@ -5,7 +5,7 @@
 // jmp or call grows (sjmp, ajmp, ljmp) while it does not reach.  They repeat
 // until nothing moves.  The final pass then does the same walk once more,
 // emitting the code bytes and reporting every error of values and ranges.
-#include "as.hpp"
+#include "as.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,11 +26,11 @@ struct SegInfo {
 };
 
 constexpr SegInfo kSegs[kSegCount] = {
-    {"CSEG", SymKind::SK_CODE, 0x10000},
-    {"DSEG", SymKind::SK_DATA, 0x80},
-    {"ISEG", SymKind::SK_IDATA, 0x100},
-    {"BSEG", SymKind::SK_BIT, 0x80},
-    {"XSEG", SymKind::SK_XDATA, 0x10000},
+    {"CSEG", SymKind::Code, 0x10000},
+    {"DSEG", SymKind::Data, 0x80},
+    {"ISEG", SymKind::Idata, 0x100},
+    {"BSEG", SymKind::Bit, 0x80},
+    {"XSEG", SymKind::Xdata, 0x10000},
 };
 
 const SegInfo& segInfo(Seg s) { return kSegs[static_cast<int>(s)]; }
@@ -50,11 +50,11 @@ struct Walker {
   int firstMoved = -1;          // first statement that moved in this pass
 
   void error(int stmt, std::string text) {
-    if (ps.final) report(p, Severity::SV_ERROR, stmt, std::move(text));
+    if (ps.final) report(p, Severity::Error, stmt, std::move(text));
   }
 
   void warning(int stmt, std::string text) {
-    if (ps.final) report(p, Severity::SV_WARNING, stmt, std::move(text));
+    if (ps.final) report(p, Severity::Warning, stmt, std::move(text));
   }
 
   // The value of an expression, or nullopt (an error in the final pass).
@@ -73,8 +73,8 @@ struct Walker {
 
   void define(int stmt, int32_t sym, SymKind kind, int64_t v) {
     Symbol& s = p.symbols[sym];
-    if (kind == SymKind::SK_SET) {
-      if (s.definedPass != 0 && s.kind != SymKind::SK_SET) {
+    if (kind == SymKind::Set) {
+      if (s.definedPass != 0 && s.kind != SymKind::Set) {
         error(stmt, "'" + s.name + "' is already defined (" + where(p, s.stmt) + ") and cannot be SET");
         return;
       }
@@ -84,7 +84,7 @@ struct Walker {
       s.stmt = stmt;
       return;
     }
-    if (s.kind == SymKind::SK_REG) {
+    if (s.kind == SymKind::Reg) {
       error(stmt, "'" + s.name + "' is a register address: USING sets it");
       return;
     }
@@ -126,7 +126,7 @@ struct Walker {
   }
 
   bool inCode(int stmt, std::string_view what) {
-    if (ps.seg == Seg::SEG_CODE) return true;
+    if (ps.seg == Seg::Code) return true;
     error(stmt, std::string(what) + " belongs in code space, not in " + std::string(segInfo(ps.seg).name));
     return false;
   }
@@ -139,7 +139,7 @@ struct Walker {
         continue;
       }
       int64_t v = value(stmt, item.expr).value_or(0);
-      if (st.kind == StmtKind::ST_DB) {
+      if (st.kind == StmtKind::Db) {
         if (v < 0 || v > 0xFF) error(stmt, "DB value " + std::to_string(v) + " out of range (0 to 0FFH)");
         out.push_back(static_cast<uint8_t>(v));
       } else {
@@ -154,15 +154,15 @@ struct Walker {
     int64_t n = 0;
     for (uint32_t k = 0; k < st.nitems; ++k) {
       const DataItem& item = p.items[st.items + k];
-      n += st.kind == StmtKind::ST_DW ? 2 : item.expr < 0 ? static_cast<int64_t>(item.text.size()) : 1;
+      n += st.kind == StmtKind::Dw ? 2 : item.expr < 0 ? static_cast<int64_t>(item.text.size()) : 1;
     }
     return n;
   }
 
   void checkDefinition(int stmt, SymKind kind, int64_t v) {
     int64_t limit = 0xFFFF;
-    if (kind == SymKind::SK_DATA || kind == SymKind::SK_IDATA || kind == SymKind::SK_BIT) limit = 0xFF;
-    if ((kind != SymKind::SK_NUMBER && kind != SymKind::SK_SET) && (v < 0 || v > limit))
+    if (kind == SymKind::Data || kind == SymKind::Idata || kind == SymKind::Bit) limit = 0xFF;
+    if ((kind != SymKind::Number && kind != SymKind::Set) && (v < 0 || v > limit))
       error(stmt, std::string(kindName(kind)) + " address " + std::to_string(v) + " out of range (0 to " +
                       (limit == 0xFF ? "0FFH)" : "0FFFFH)"));
   }
@@ -185,7 +185,7 @@ struct Walker {
     if (st.bad) return;
     int64_t size = 0;
     switch (st.kind) {
-      case StmtKind::ST_INSTR: {
+      case StmtKind::Instr: {
         if (!inCode(i, "an instruction")) break;
         if (!ps.final && isGenericJump(st) && relaxJump(p, ps, st, loc)) ps.changed = true;
         size = instrSize(st);
@@ -198,9 +198,9 @@ struct Walker {
         }
         break;
       }
-      case StmtKind::ST_DB:
-      case StmtKind::ST_DW:
-        if (!inCode(i, st.kind == StmtKind::ST_DB ? "DB" : "DW")) break;
+      case StmtKind::Db:
+      case StmtKind::Dw:
+        if (!inCode(i, st.kind == StmtKind::Db ? "DB" : "DW")) break;
         size = dataSize(st);
         if (pl) {
           std::vector<uint8_t> bytes;
@@ -209,13 +209,13 @@ struct Walker {
           pl->hasAddress = true;
         }
         break;
-      case StmtKind::ST_DS:
-      case StmtKind::ST_DBIT:
-        if (st.kind == StmtKind::ST_DS && ps.seg == Seg::SEG_BIT) {
+      case StmtKind::Ds:
+      case StmtKind::Dbit:
+        if (st.kind == StmtKind::Ds && ps.seg == Seg::Bit) {
           error(i, "DS cannot reserve bits: use DBIT in BSEG");
           break;
         }
-        if (st.kind == StmtKind::ST_DBIT && ps.seg != Seg::SEG_BIT) {
+        if (st.kind == StmtKind::Dbit && ps.seg != Seg::Bit) {
           error(i, "DBIT belongs in BSEG");
           break;
         }
@@ -226,7 +226,7 @@ struct Walker {
         if (pl) pl->hasAddress = true;
         if (ps.final && size > 0) p.reserved.push_back({ps.seg, loc, size});
         break;
-      case StmtKind::ST_ORG:
+      case StmtKind::Org:
         if (auto v = value(i, st.expr)) {
           if (*v < 0 || *v > segInfo(ps.seg).end) error(i, "ORG " + std::to_string(*v) + " is outside " + std::string(segInfo(ps.seg).name));
           else loc = *v;
@@ -236,7 +236,7 @@ struct Walker {
           pl->hasAddress = true;
         }
         break;
-      case StmtKind::ST_SEG: {
+      case StmtKind::Seg: {
         ps.seg = st.seg;
         int64_t& segLoc = ps.loc[static_cast<int>(ps.seg)];
         if (st.expr >= 0) {
@@ -251,7 +251,7 @@ struct Walker {
         }
         return;
       }
-      case StmtKind::ST_DEFINE: {
+      case StmtKind::Define: {
         Value v = evalExpr(p, ps, st.expr);
         if (!v.error.empty()) {
           error(i, v.error);
@@ -265,7 +265,7 @@ struct Walker {
         }
         break;
       }
-      case StmtKind::ST_USING:
+      case StmtKind::Using:
         if (auto v = value(i, st.expr)) {
           if (*v < 0 || *v > 3) error(i, "register bank " + std::to_string(*v) + " does not exist (0 to 3)");
           else {
@@ -286,7 +286,7 @@ struct Walker {
   }
 
   void run() {
-    ps.seg = Seg::SEG_CODE;
+    ps.seg = Seg::Code;
     ps.loc.fill(0);
     for (int i = 0; i < 8; ++i) arSymbols[i] = findSymbol(p, "AR" + std::to_string(i));
     setBank(0);
@@ -308,7 +308,7 @@ void layoutAndEmit(Program& p) {
     w.run();
     if (!w.ps.changed) break;
     if (pass == kMaxPasses) {
-      report(p, Severity::SV_ERROR, w.firstMoved,
+      report(p, Severity::Error, w.firstMoved,
              "the layout does not settle: this line moves in every pass (an ORG or DS value depends on later code)");
       break;
     }

@@ -9,7 +9,7 @@
 // already being included is refused (its chain is named), at most
 // kMaxIncludedFiles files are read in all, and only regular files are read
 // (a device or a folder would read forever or not at all).
-#include "as.hpp"
+#include "as.h"
 
 #include <sys/stat.h>
 
@@ -105,10 +105,10 @@ bool loadFile(Program& p, const std::string& path, std::string text, int depth, 
     std::string includeName;
     parseLine(p, p.stmts.back(), includeName);
     const int index = static_cast<int>(p.stmts.size()) - 1;
-    if (p.stmts.back().kind == StmtKind::ST_END) p.sawEnd = true;
-    if (p.stmts.back().kind != StmtKind::ST_INCLUDE) continue;
+    if (p.stmts.back().kind == StmtKind::End) p.sawEnd = true;
+    if (p.stmts.back().kind != StmtKind::Include) continue;
     if (depth + 1 >= kMaxIncludeDepth) {
-      report(p, Severity::SV_ERROR, index, "includes are nested too deeply");
+      report(p, Severity::Error, index, "includes are nested too deeply");
       continue;
     }
     std::vector<std::string> candidates;
@@ -130,16 +130,16 @@ bool loadFile(Program& p, const std::string& path, std::string text, int depth, 
       }
     }
     if (!content) {
-      report(p, Severity::SV_ERROR, index, why.empty() ? "cannot open include file '" + includeName + "'" : why);
+      report(p, Severity::Error, index, why.empty() ? "cannot open include file '" + includeName + "'" : why);
       continue;
     }
     const std::string id = identity(p, found);
     if (std::find(chain.ids.begin(), chain.ids.end(), id) != chain.ids.end()) {
-      report(p, Severity::SV_ERROR, index, "'" + found + "' is already being included: " + chain.text(found));
+      report(p, Severity::Error, index, "'" + found + "' is already being included: " + chain.text(found));
       continue;
     }
     if (static_cast<int>(p.fileNames.size()) > kMaxIncludedFiles) {
-      report(p, Severity::SV_ERROR, index,
+      report(p, Severity::Error, index,
              "too many included files (more than " + std::to_string(kMaxIncludedFiles) + ")");
       continue;
     }
@@ -163,7 +163,7 @@ void report(Program& p, Severity s, int stmt, std::string text) {
     d.line = p.stmts[stmt].line;
   }
   d.text = std::move(text);
-  (s == Severity::SV_ERROR ? p.errors : p.warnings)++;
+  (s == Severity::Error ? p.errors : p.warnings)++;
   p.diags.push_back(std::move(d));
 }
 
@@ -178,7 +178,7 @@ bool loadSource(Program& p, const std::string& path, std::string& why) {
   if (!p.sawEnd && !p.stmts.empty()) {
     int last = static_cast<int>(p.stmts.size()) - 1;
     while (last > 0 && p.stmts[last].depth != 0) --last;
-    report(p, Severity::SV_WARNING, last, "no END statement");
+    report(p, Severity::Warning, last, "no END statement");
   }
   return true;
 }

@@ -1,5 +1,5 @@
 // Small helpers on texts shared by the assembler's files.
-#include "as.hpp"
+#include "as.h"
 
 #include <cctype>
 #include <cstdio>

@@ -14,7 +14,7 @@
 // them is counted, as for interrupts of one priority level.  Jumps through
 // @A+DPTR cannot be followed; a call chain that reaches itself, or a depth
 // that keeps growing round a loop, has no bound.
-#include "as.hpp"
+#include "as.h"
 
 #include <algorithm>
 #include <map>
@@ -211,10 +211,10 @@ MemoryUsage measureMemory(const Program& p) {
 
   std::vector<bool> data(256), idata(256), bits(256), xdata(65536);
   for (const Reservation& r : p.reserved) {
-    std::vector<bool>* map = r.seg == Seg::SEG_DATA    ? &data
-                             : r.seg == Seg::SEG_IDATA ? &idata
-                             : r.seg == Seg::SEG_BIT   ? &bits
-                             : r.seg == Seg::SEG_XDATA ? &xdata
+    std::vector<bool>* map = r.seg == Seg::Data    ? &data
+                             : r.seg == Seg::Idata ? &idata
+                             : r.seg == Seg::Bit   ? &bits
+                             : r.seg == Seg::Xdata ? &xdata
                                                        : nullptr;
     if (map == nullptr) continue;
     for (int64_t a = r.address; a < r.address + r.size && a < static_cast<int64_t>(map->size()); ++a)
@@ -238,7 +238,7 @@ MemoryUsage measureMemory(const Program& p) {
   StackWalk walk;
   for (std::size_t i = 0; i < p.stmts.size() && i < p.placed.size(); ++i) {
     const Placed& pl = p.placed[i];
-    if (p.stmts[i].kind == StmtKind::ST_INSTR && pl.nbytes > 0 && pl.address >= 0)
+    if (p.stmts[i].kind == StmtKind::Instr && pl.nbytes > 0 && pl.address >= 0)
       walk.code.push_back({pl.address, &p.code[pl.bytes], pl.nbytes});
   }
   std::sort(walk.code.begin(), walk.code.end(), [](const Instr& a, const Instr& b) { return a.address < b.address; });

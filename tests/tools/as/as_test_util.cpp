@@ -1,4 +1,4 @@
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::string diagText(const Program& p) {
   std::string s;
   for (const Diagnostic& d : p.diags) {
     s += d.file + "(" + std::to_string(d.line) + "): ";
-    s += d.severity == Severity::SV_ERROR ? "error: " : "warning: ";
+    s += d.severity == Severity::Error ? "error: " : "warning: ";
     s += d.text + "\n";
   }
   return s;

@@ -1,6 +1,6 @@
 // The program vantor-as through its command line: output files beside the
 // source or where the options say, the library folder, errors and status.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

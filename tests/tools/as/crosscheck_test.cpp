@@ -7,7 +7,7 @@
 // out: mcu8051ide binds SHL and SHR looser than + and - (ASM51 binds them as
 // tightly as *), and inside a DB list it moves $ along the items (here $ is
 // the start of the statement, as for every other statement).
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Directives and the layout: segments and their location counters, data
 // and reservations, equates, USING, $INCLUDE, END and forward references.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,11 @@ TEST(Segments, EachKeepsItsOwnCounter) {
   EXPECT_EQ(symbolValue(*p, "_h"), 4);
   EXPECT_EQ(symbolValue(*p, "_big"), 0x100);
   EXPECT_EQ(symbolValue(*p, "_after"), 0x100 + 300); // DS counts are decimal
-  EXPECT_EQ(kindOf(*p, "_x"), SymKind::SK_DATA);
-  EXPECT_EQ(kindOf(*p, "_i"), SymKind::SK_IDATA);
-  EXPECT_EQ(kindOf(*p, "_f"), SymKind::SK_BIT);
-  EXPECT_EQ(kindOf(*p, "_big"), SymKind::SK_XDATA);
-  EXPECT_EQ(kindOf(*p, "_c"), SymKind::SK_CODE);
+  EXPECT_EQ(kindOf(*p, "_x"), SymKind::Data);
+  EXPECT_EQ(kindOf(*p, "_i"), SymKind::Idata);
+  EXPECT_EQ(kindOf(*p, "_f"), SymKind::Bit);
+  EXPECT_EQ(kindOf(*p, "_big"), SymKind::Xdata);
+  EXPECT_EQ(kindOf(*p, "_c"), SymKind::Code);
 }
 
 TEST(Segments, DataLabelsAreDirectOperands) {
@@ -86,12 +86,12 @@ TEST(Equates, DefinitionDirectivesGiveKinds) {
   auto p = assembleText("_P1\tDATA\t00090H\n_LED\tBIT\t093H\n_buf\tXDATA\t100H\n_ib\tIDATA\t90H\n"
                         "_entry\tCODE\t800H\nk\tEQU\t7\n\tsetb\t_LED\n\tmov\t_P1,#k\n\tEND\n");
   ASSERT_EQ(p->errors, 0) << diagText(*p);
-  EXPECT_EQ(kindOf(*p, "_P1"), SymKind::SK_DATA);
-  EXPECT_EQ(kindOf(*p, "_LED"), SymKind::SK_BIT);
-  EXPECT_EQ(kindOf(*p, "_buf"), SymKind::SK_XDATA);
-  EXPECT_EQ(kindOf(*p, "_ib"), SymKind::SK_IDATA);
-  EXPECT_EQ(kindOf(*p, "_entry"), SymKind::SK_CODE);
-  EXPECT_EQ(kindOf(*p, "k"), SymKind::SK_NUMBER);
+  EXPECT_EQ(kindOf(*p, "_P1"), SymKind::Data);
+  EXPECT_EQ(kindOf(*p, "_LED"), SymKind::Bit);
+  EXPECT_EQ(kindOf(*p, "_buf"), SymKind::Xdata);
+  EXPECT_EQ(kindOf(*p, "_ib"), SymKind::Idata);
+  EXPECT_EQ(kindOf(*p, "_entry"), SymKind::Code);
+  EXPECT_EQ(kindOf(*p, "k"), SymKind::Number);
   EXPECT_EQ(codeAt(*p, 0, 5), (std::vector<int>{0xD2, 0x93, 0x75, 0x90, 0x07}));
 }
 

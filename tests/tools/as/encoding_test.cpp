@@ -2,7 +2,7 @@
 // of the instruction set.  Targets of jumps are absolute addresses, so the
 // expected offsets can be worked out by hand: a jump at 0100H of size n is
 // relative to 0100H + n.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

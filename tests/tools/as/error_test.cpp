@@ -1,7 +1,7 @@
 // Diagnostics: each error names its file and line; look-alikes that the
 // assembler must accept (repeated equal definitions, SET, ORG backwards)
 // give no error.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Expressions: number forms, operators and their precedence, character
 // constants, $ and byte.bit, each checked through "x EQU expression".
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // vantor-as on input a hostile user or a broken script hands it: every row
 // runs the program in a fresh folder and checks the message, the exit
 // status and what became of each file.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

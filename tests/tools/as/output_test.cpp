@@ -1,5 +1,5 @@
 // The output formats: Intel HEX records and the listing.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

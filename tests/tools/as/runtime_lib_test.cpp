@@ -1,7 +1,7 @@
 // The project's run-time library, found through vantor-as's default library
 // folder, assembles without errors and to the same bytes as mcu8051ide
 // gives for the same program with the library copied beside it.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

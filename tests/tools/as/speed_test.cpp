@@ -1,6 +1,6 @@
 // Speed: a source of 10000 lines of typical compiler output must assemble
 // well under a second (the sanitizer build gets a looser bound).
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // overlay counted once), the stack's start and room below the first byte
 // in use, and the deepest call chain, followed through branches, frames
 // and interrupt routines.
-#include "as_test_util.hpp"
+#include "as_test_util.h"
 
 #include <gtest/gtest.h>
 

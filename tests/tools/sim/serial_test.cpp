@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "as.hpp"
+#include "as.h"
 
 namespace {
 

@@ -34,15 +34,15 @@ namespace vantor::as {
 // doubled quote stands for one quote.
 
 enum class Tok : uint8_t {
-  T_END,    // end of the line
-  T_NAME,   // symbol, mnemonic, register, directive or operator word
-  T_NUMBER, // value in num
-  T_TEXT,   // quoted text, bytes in str
-  T_PUNCT,  // one of # @ / , : ( ) + - * . $ = < > and <= >= <>
+  End,    // end of the line
+  Name,   // symbol, mnemonic, register, directive or operator word
+  Number, // value in num
+  Text,   // quoted text, bytes in str
+  Punct,  // one of # @ / , : ( ) + - * . $ = < > and <= >= <>
 };
 
 struct Token {
-  Tok kind = Tok::T_END;
+  Tok kind = Tok::End;
   std::string_view text; // the token as written
   int64_t num = 0;
   std::string str;
@@ -51,22 +51,22 @@ struct Token {
 // ---------------------------------------------------------------- symbols
 
 enum class SymKind : uint8_t {
-  SK_NONE,   // referenced, never defined
-  SK_NUMBER, // EQU
-  SK_SET,    // SET, redefinable
-  SK_CODE,   // code label or CODE
-  SK_DATA,   // DSEG label or DATA
-  SK_IDATA,  // ISEG label or IDATA
-  SK_XDATA,  // XSEG label or XDATA
-  SK_BIT,    // BSEG label or BIT
-  SK_REG,    // AR0 to AR7, set by USING
+  None,   // referenced, never defined
+  Number, // EQU
+  Set,    // SET, redefinable
+  Code,   // code label or CODE
+  Data,   // DSEG label or DATA
+  Idata,  // ISEG label or IDATA
+  Xdata,  // XSEG label or XDATA
+  Bit,    // BSEG label or BIT
+  Reg,    // AR0 to AR7, set by USING
 };
 
 constexpr int kPredefinedPass = 1 << 30; // "defined in every pass"
 
 struct Symbol {
   std::string name;
-  SymKind kind = SymKind::SK_NONE;
+  SymKind kind = SymKind::None;
   int64_t value = 0;
   int definedPass = 0; // last pass that defined it; 0 = never
   int stmt = -1;       // statement that first defined it in that pass
@@ -76,19 +76,19 @@ struct Symbol {
 // ------------------------------------------------------------ expressions
 
 enum class ExprOp : uint8_t {
-  EX_NUMBER, // value
-  EX_SYMBOL, // value = symbol index
-  EX_HERE,   // $
-  EX_NEG, EX_NOT, EX_LOW, EX_HIGH,
-  EX_MUL, EX_DIV, EX_MOD, EX_SHL, EX_SHR,
-  EX_ADD, EX_SUB,
-  EX_EQ, EX_NE, EX_LT, EX_LE, EX_GT, EX_GE,
-  EX_AND, EX_OR, EX_XOR,
-  EX_BITSEL, // byte.bit
+  Number, // value
+  Symbol, // value = symbol index
+  Here,   // $
+  Neg, Not, Low, High,
+  Mul, Div, Mod, Shl, Shr,
+  Add, Sub,
+  Eq, Ne, Lt, Le, Gt, Ge,
+  And, Or, Xor,
+  Bitsel, // byte.bit
 };
 
 struct ExprNode {
-  ExprOp op = ExprOp::EX_NUMBER;
+  ExprOp op = ExprOp::Number;
   int32_t lhs = -1;
   int32_t rhs = -1;
   int64_t value = 0;
@@ -115,41 +115,41 @@ struct Value {
 // ---------------------------------------------------------------- operands
 
 enum class OpKind : uint8_t {
-  OK_A, OK_AB, OK_C, OK_DPTR,
-  OK_AT_DPTR,   // @DPTR
-  OK_AT_A_DPTR, // @A+DPTR
-  OK_AT_A_PC,   // @A+PC
-  OK_AT_R,      // @R0, @R1 (reg)
-  OK_REG,       // R0..R7 (reg)
-  OK_IMM,       // #expr
-  OK_NOTBIT,    // /expr
-  OK_EXPR,      // expr: direct, bit or code address
+  A, Ab, C, Dptr,
+  AtDptr,   // @DPTR
+  AtADptr, // @A+DPTR
+  AtAPc,   // @A+PC
+  AtR,      // @R0, @R1 (reg)
+  Reg,       // R0..R7 (reg)
+  Imm,       // #expr
+  Notbit,    // /expr
+  Expr,      // expr: direct, bit or code address
 };
 
 struct Operand {
-  OpKind kind = OpKind::OK_EXPR;
+  OpKind kind = OpKind::Expr;
   uint8_t reg = 0;
   int32_t expr = -1;
 };
 
 // -------------------------------------------------------------- statements
 
-enum class Seg : uint8_t { SEG_CODE, SEG_DATA, SEG_IDATA, SEG_BIT, SEG_XDATA };
+enum class Seg : uint8_t { Code, Data, Idata, Bit, Xdata };
 constexpr int kSegCount = 5;
 
 enum class StmtKind : uint8_t {
-  ST_EMPTY,   // blank, comment or label only
-  ST_INSTR,   // an instruction
-  ST_ORG,     // ORG expr
-  ST_SEG,     // CSEG/DSEG/... [AT expr]
-  ST_DEFINE,  // name EQU/SET/DATA/IDATA/XDATA/BIT/CODE expr
-  ST_DS,      // DS expr
-  ST_DBIT,    // DBIT expr
-  ST_DB,      // DB items
-  ST_DW,      // DW items
-  ST_USING,   // USING expr
-  ST_END,     // END
-  ST_INCLUDE, // $INCLUDE(file), already expanded after this statement
+  Empty,   // blank, comment or label only
+  Instr,   // an instruction
+  Org,     // ORG expr
+  Seg,     // CSEG/DSEG/... [AT expr]
+  Define,  // name EQU/SET/DATA/IDATA/XDATA/BIT/CODE expr
+  Ds,      // DS expr
+  Dbit,    // DBIT expr
+  Db,      // DB items
+  Dw,      // DW items
+  Using,   // USING expr
+  End,     // END
+  Include, // $INCLUDE(file), already expanded after this statement
 };
 
 struct DataItem {
@@ -162,11 +162,11 @@ struct Stmt {
   int line = 0;
   std::string_view text;  // the source line, without its end of line
   uint8_t depth = 0;      // include depth, 0 for the main file
-  StmtKind kind = StmtKind::ST_EMPTY;
+  StmtKind kind = StmtKind::Empty;
   int32_t label = -1;     // symbol of a "name:" label
   int32_t name = -1;      // symbol defined by ST_DEFINE
-  SymKind defKind = SymKind::SK_NONE;
-  Seg seg = Seg::SEG_CODE; // ST_SEG
+  SymKind defKind = SymKind::None;
+  Seg seg = Seg::Code; // ST_SEG
   uint8_t mnemonic = 0;   // ST_INSTR: index into the mnemonic table
   uint16_t formIndex = 0; // ST_INSTR: the matched row of the opcode table
   uint8_t form = 0;       // generic jmp/call: 0 sjmp, 1 ajmp/acall, 2 ljmp/lcall
@@ -180,10 +180,10 @@ struct Stmt {
 
 // ------------------------------------------------------------- diagnostics
 
-enum class Severity : uint8_t { SV_WARNING, SV_ERROR };
+enum class Severity : uint8_t { Warning, Error };
 
 struct Diagnostic {
-  Severity severity = Severity::SV_ERROR;
+  Severity severity = Severity::Error;
   int stmt = -1;        // -1: not tied to a line
   std::string file;
   int line = 0;
@@ -212,7 +212,7 @@ struct Options {
 
 // Room a DS or DBIT statement reserved in a data segment (bits for BSEG).
 struct Reservation {
-  Seg seg = Seg::SEG_DATA;
+  Seg seg = Seg::Data;
   int64_t address = 0;
   int64_t size = 0;
 };
@@ -280,7 +280,7 @@ bool encodeInstr(Program& p, const PassState& ps, const Stmt& st, int64_t pc,
 struct PassState {
   int pass = 0;                        // 1, 2, ...: symbols remember the pass that defined them
   bool final = false;                  // the emitting pass, which also reports errors
-  Seg seg = Seg::SEG_CODE;             // the current segment
+  Seg seg = Seg::Code;             // the current segment
   std::array<int64_t, kSegCount> loc{}; // location counter of each segment
   int64_t here = 0;                    // $ for the statement being handled
   bool changed = false;                // something moved: another layout pass is needed

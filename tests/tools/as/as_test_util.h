@@ -2,7 +2,7 @@
 // reading code bytes back, running programs in a scratch folder.
 #pragma once
 
-#include "as.hpp"
+#include "as.h"
 
 #include <map>
 #include <string>
