@@ -4,17 +4,18 @@
 
 namespace vantor::as {
 
-std::unique_ptr<Program> assembleFile(const std::string& path, Options options) {
-  auto p = std::make_unique<Program>();
-  p->options = std::move(options);
-  addPredefined(*p);
-  std::string why;
-  if (!loadSource(*p, path, why)) {
-    report(*p, Severity::Error, -1, why);
+std::unique_ptr<Program> assembleFile(const std::string& path, Options options)
+{
+    auto p = std::make_unique<Program>();
+    p->options = std::move(options);
+    addPredefined(*p);
+    std::string why;
+    if (!loadSource(*p, path, why)) {
+        report(*p, Severity::Error, -1, why);
+        return p;
+    }
+    layoutAndEmit(*p);
     return p;
-  }
-  layoutAndEmit(*p);
-  return p;
 }
 
 } // namespace vantor::as
