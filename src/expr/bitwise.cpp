@@ -1,7 +1,8 @@
 // The bitwise operators &, ^ and |, byte by byte through the accumulator:
 // mov A,first; anl/xrl/orl A,second; mov result,A.  The result has the
 // size of the wider operand, the narrower one is widened as a char is
-// widened to an int (sign or zero extension).  Directly addressable
+// widened to an int (sign or zero extension); a char with an int
+// constant it holds is combined in one byte and the result then widened.  Directly addressable
 // operands are named in place; bits and everything else are loaded.
 #include "code/code.h"
 #include "driver/diag.h"
@@ -83,8 +84,8 @@ link* resultType(const value* first, const value* second, int firstSize, int sec
 }
 
 // A constant that the narrower operand's type holds (0 to 255 beside an
-// unsigned char, -128 to 127 beside a signed one) leaves the result as
-// narrow: its widening is the widening of the narrow result.
+// unsigned char, -128 to 127 beside a signed one) leaves the work one
+// byte wide: the result's high byte is the widening of its low byte.
 bool fitsIn(const value* constant, const value* other)
 {
     if (!isConstant(constant) || isConstant(other) || valueSize(other) != 1 || isBitNoun(other))
@@ -114,6 +115,12 @@ value* genBitwise(value* left, value* right, int op)
     second = reachable(second);
     const int firstSize = valueSize(first);
     const bool narrowConstant = fitsIn(second, first);
+    // A char meets an int constant: one byte holds the result, but the
+    // result is an int (unsigned with an unsigned constant), as C gives
+    // it, so that a shift or a char operand that follows works on an int:
+    // (c | 5) << 8 is 1280.
+    const bool widenAfter = narrowConstant && specOf(second)->noun == NOUN_INT;
+    const bool unsignedAfter = widenAfter && isUnsignedValue(second);
     const int secondSize = narrowConstant ? firstSize : valueSize(second);
     const int size = firstSize > secondSize ? firstSize : secondSize;
     link* type = narrowConstant ? copyChain(first->type) : resultType(first, second, firstSize, secondSize);
@@ -143,6 +150,13 @@ value* genBitwise(value* left, value* right, int op)
     result->type = type;
     result->etype = getSpec(type);
     markComputed(result);
+    if (widenAfter) {
+        result = promoteOperand(result);
+        freeLinkChain(result->type);
+        result->type = result->etype = newIntSpec();
+        if (unsignedAfter)
+            result->etype->sflags |= isunsigned;
+    }
     return result;
 }
 

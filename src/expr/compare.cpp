@@ -61,10 +61,9 @@ bool relationHolds(long a, long b, int kind)
 
 // A char compared with a constant it cannot hold: every value of the char
 // lies on one side of the constant, so the relation is known.  The
-// constant stands on the side it was written on.
-value* decideOutOfRange(value* charOperand, value* constant, bool constantLeft, int kind)
+// constant, whose number is `k`, stands on the side it was written on.
+value* decideOutOfRange(value* charOperand, value* constant, long k, bool constantLeft, int kind)
 {
-    const long k = constValue(constant);
     // Any number of the char's range stands for all of them.
     const long sample = k > charMax(charOperand) ? charMin(charOperand) : charMax(charOperand);
     const bool holds = constantLeft ? relationHolds(k, sample, kind) : relationHolds(sample, k, kind);
@@ -259,19 +258,25 @@ value* prepareComparison(value*& left, value*& right, int kind, int& n, bool& is
     } else if (leftConst || rightConst) {
         value*& operand = leftConst ? right : left;
         value*& constant = leftConst ? left : right;
-        const long k = constValue(constant);
-        // A constant is an unsigned int when it is marked unsigned and
-        // does not fit an int (0xFFFF, 40000u); below that it counts as
-        // an int, as a hexadecimal constant does.
-        const bool unsignedConstant = isUnsignedSpec(constant) && (k & 0xFFFF) > 32767;
-        if (valueSize(operand) == 1 && !unsignedConstant) {
+        // An unsigned int constant (3u, 0xFFFF) makes the comparison
+        // unsigned, whatever the other operand: -2 < 0u is false.
+        const bool unsignedConstant = isUnsignedSpec(constant) && specOf(constant)->noun == NOUN_INT;
+        const long k = unsignedConstant ? (constValue(constant) & 0xFFFF) : constValue(constant);
+        if (valueSize(operand) == 1 && unsignedConstant && !isUnsignedSpec(operand) && k > 127) {
+            // A negative signed char is an unsigned number above 0xFF7F:
+            // it is compared as the int it widens to.
+            operand = widen(operand);
+            n = 2;
+        } else if (valueSize(operand) == 1) {
+            // One byte, compared as the char's own type; against an
+            // unsigned constant up to 127 a signed char's bytes 080H to
+            // 0FFH (its negative numbers) lie above the constant, as
+            // their unsigned ints do.
             if (k < charMin(operand) || k > charMax(operand))
-                return decideOutOfRange(operand, constant, leftConst, kind);
+                return decideOutOfRange(operand, constant, k, leftConst, kind);
             n = 1;
-            isSigned = !isUnsignedSpec(operand);
+            isSigned = !isUnsignedSpec(operand) && !unsignedConstant;
         } else {
-            if (valueSize(operand) == 1)
-                operand = widen(operand);
             n = 2;
             isSigned = !isUnsignedSpec(operand) && !unsignedConstant;
         }

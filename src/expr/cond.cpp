@@ -92,16 +92,12 @@ bool isUnsignedValue(const value* v)
     return spec != nullptr && (spec->sflags & isunsigned) != 0;
 }
 
-bool fitsChar(int k, bool isUnsigned)
-{
-    return isUnsigned ? k >= 0 && k <= 255 : k >= -128 && k <= 127;
-}
-
 // The type both branches are converted to, as C gives it: the pointer's
 // type (generic for two kinds), the char type when both are chars of one
-// signedness (or a constant the char holds), else an int that is
-// unsigned when an unsigned int takes part.
-link* resultTypeOf(const value* t, bool tConst, int tNumber, const value* f, bool fConst, int fNumber)
+// signedness (or one is a char constant), else an int that is unsigned
+// when an unsigned int takes part.  An int constant beside a char makes
+// an int: (f ? 3 : c) << 8 shifts an int.
+link* resultTypeOf(const value* t, bool tConst, const value* f, bool fConst)
 {
     const bool tPtr = typeIsPointer(t);
     const bool fPtr = typeIsPointer(f);
@@ -115,12 +111,8 @@ link* resultTypeOf(const value* t, bool tConst, int tNumber, const value* f, boo
     const int fs = valueSize(f);
     if (ts == 1 && fs == 1 && (isUnsignedValue(t) == isUnsignedValue(f) || tConst || fConst))
         return copyChain((tConst ? f : t)->type);
-    if (ts == 1 && fConst && fitsChar(fNumber, isUnsignedValue(t)))
-        return copyChain(t->type);
-    if (fs == 1 && tConst && fitsChar(tNumber, isUnsignedValue(f)))
-        return copyChain(f->type);
     link* type = newIntSpec();
-    if ((ts == 2 && isUnsignedValue(t) && !tConst) || (fs == 2 && isUnsignedValue(f) && !fConst))
+    if ((ts == 2 && isUnsignedValue(t)) || (fs == 2 && isUnsignedValue(f)))
         type->sflags |= isunsigned;
     return type;
 }
@@ -323,7 +315,6 @@ value* genConditional(expr* cond, expr* colon)
     branchOn(cond, onFalse->name, false);
     value* vt = genExpr(whenTrue);
     const bool tConst = isConstant(vt) && !typeIsPointer(vt);
-    const int tNumber = tConst ? constValue(vt) : 0;
     value* rt = materialise(vt);
     // What the true branch left, kept for its fix-up after the false
     // branch; its registers are free while the false branch is generated
@@ -334,7 +325,6 @@ value* genConditional(expr* cond, expr* colon)
     emit(OP_LABEL, onFalse);
     value* vf = genExpr(whenFalse);
     const bool fConst = isConstant(vf) && !typeIsPointer(vf);
-    const int fNumber = fConst ? constValue(vf) : 0;
     if (t.shape != nullptr && vf != nullptr && !tConst && !fConst && compareTypes(t.shape->type, vf->type) != 1)
         report(Msg::DifferentIndirections, "conditional operator", " ");
     value* rf = materialise(vf);
@@ -346,7 +336,7 @@ value* genConditional(expr* cond, expr* colon)
         freeValueList(rf);
         return nullptr;
     }
-    link* type = resultTypeOf(t.shape, tConst, tNumber, rf, fConst, fNumber);
+    link* type = resultTypeOf(t.shape, tConst, rf, fConst);
     rf = convertTo(rf, type);
     if (sameRegisters(t, rf) && typeSize(t.shape->type) == valueSize(rf)) {
         // Both branches end in the same registers with the same bytes.

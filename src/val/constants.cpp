@@ -157,10 +157,13 @@ value* intConstant(std::string_view text)
     const bool hex = contains(text, 'x', 'X');
     const bool octal = !hex && text.size() > 1 && text[0] == '0';
     spec->v.v_int = readNumber(text, hex ? 16 : octal ? 8 : 10);
-    if (hex || octal)
+    // A hexadecimal or octal literal is an int when an int holds it, as in
+    // C: 0x10 divides and compares as a signed number.  One above 0x7FFF
+    // is unsigned (0xFFFF is 65535, not -1).
+    if ((hex || octal) && static_cast<unsigned>(spec->v.v_int) > 0x7FFFu)
         spec->sflags |= isunsigned;
     // A decimal literal must fit an int, or 16 bits with a "u"; a
-    // hexadecimal or octal one is unsigned and must fit 16 bits.
+    // hexadecimal or octal one must fit 16 bits.
     const bool sixteenBits = hex || octal || (spec->sflags & isunsigned) != 0;
     if (literalReading(text, hex ? 16 : octal ? 8 : 10) > (sixteenBits ? 0xFFFF : 32767)) {
         const std::string copy(text);

@@ -27,10 +27,15 @@ TEST_F(Constants, IntegerLiterals)
         {"32767", 32767, 0, false},
         {"0x9C40", 40000, isunsigned, false},
         {"0XffFF", 65535, isunsigned, false},
-        {"077", 63, isunsigned, false},
+        {"077", 63, 0, false},
+        // An int holds them: ints, as in C.
+        {"0x7FFF", 32767, 0, false},
+        {"0x10", 16, 0, false},
+        {"0x8000", 32768, isunsigned, false},
         // Hexadecimal and octal literals are judged by their value.
         {"0x10000", 65536, isunsigned, true},
-        {"040000", 16384, isunsigned, false},
+        {"040000", 16384, 0, false},
+        {"0100000", 32768, isunsigned, false},
         {"0177777", 65535, isunsigned, false},
         {"0200000", 65536, isunsigned, true},
         {"0", 0, 0, false},
