@@ -5,6 +5,7 @@
 #include "code/code.h"
 #include "driver/diag.h"
 #include "expr/access.h"
+#include "expr/arith.h"
 #include "expr/expr.h"
 #include "expr/operand.h"
 #include "expr/ops.h"
@@ -25,11 +26,15 @@ bool nounIn(const value* v, std::initializer_list<int> nouns)
 }
 
 // The operand as an int in temporaries that the operator may overwrite.
+// A char or bit becomes a signed int, as C promotes it: -c of an
+// unsigned char c = 1 is -1, not 65535.
 value* ownInt(value* v)
 {
     v = ownTemps(v);
-    if (valueSize(v) < 2)
+    if (valueSize(v) < 2) {
         v = promoteOperand(v);
+        setIntResult(v, false);
+    }
     return v;
 }
 

@@ -77,6 +77,31 @@ TEST(UnaryRun, MinusPlusComplementAndNot)
     }
 }
 
+// - and ~ of a char or bit give a signed int, as C promotes them: the
+// result of an unsigned char is compared, divided and shifted as a
+// negative int.
+TEST(UnaryRun, CharOperandGivesASignedInt)
+{
+    CheckProgram p;
+    p.globals = kGlobals;
+    p.setup = kSetup;
+    p.checks = {
+        {"int", "-duc < 0", 1},
+        {"int", "~duc < 0", 1},
+        {"int", "dc > -duc", 1},
+        {"int", "ic > -xuc", 1},
+        {"int", "1 > -b1", 1},
+        {"int", "-duc < 0u", 0},
+        {"int", "(-duc) / 2", -127},
+        {"int", "(~duc) / 2", -128},
+        {"int", "(-duc) % 7", -3},
+        {"int", "(-duc) >> 15", -1},
+        {"int", "(~xuc) >> 15", -1},
+        {"int", "-duc > di", 0},
+    };
+    runChecks(p);
+}
+
 TEST(UnaryRun, BitwiseCompoundAssignments)
 {
     for (const char* scheme : {"", "-a"}) {
