@@ -195,7 +195,11 @@ symbol* prototypeDeclarator(symbol* declarator, value* parameters)
     const bool own = position == 0 && function == declarator->type;
     if (function != nullptr && !own && function->params == nullptr)
         function->params = copyParamTypes(parameters);
-    if (position == 0) {
+    if (position == 0 && reused(declarator) && (declarator->flags & hasbody) != 0) {
+        // Declared again after its definition: the parameters keep the
+        // places the body reads them from.
+        dropParameters(parameters);
+    } else if (position == 0) {
         // A function declared again (its definition after the prototype)
         // takes the new list; the earlier one goes back.
         if (declarator->args != nullptr && declarator->args != parameters)
