@@ -30,18 +30,18 @@ inline constexpr int kExitUsage = 2;       // the command line is wrong
 inline constexpr int kExitNotFinished = 3; // --run: main did not return (limit or fault)
 
 struct Plan {
-  std::vector<std::string> compilerOptions;  // passed to vantor, in order
-  std::string source;                        // the C file
-  std::string assembly;                      // NAME.A51, as vantor writes it
-  std::string hex;                           // NAME.hex
-  std::string listing;                       // NAME.lst
-  bool compileOnly = false;                  // -c: relocatable output, nothing to assemble
-  bool run = false;
-  bool verbose = false;
-  bool help = false;
-  std::uint64_t maxInstructions = 10'000'000;
-  std::string serialIn = "-";                // the simulator's serial input
-  std::string iramSize = "256";
+    std::vector<std::string> compilerOptions; // passed to vantor, in order
+    std::string source;                       // the C file
+    std::string assembly;                     // NAME.A51, as vantor writes it
+    std::string hex;                          // NAME.hex
+    std::string listing;                      // NAME.lst
+    bool compileOnly = false;                 // -c: relocatable output, nothing to assemble
+    bool run = false;
+    bool verbose = false;
+    bool help = false;
+    std::uint64_t maxInstructions = 10'000'000;
+    std::string serialIn = "-"; // the simulator's serial input
+    std::string iramSize = "256";
 };
 
 inline constexpr std::string_view kUsage =
@@ -76,13 +76,13 @@ std::string callChains(std::string_view assembly);
 std::optional<std::uint16_t> findReturnAddress(std::string_view listing);
 
 struct RunReport {
-  bool ok = false;            // the report could be read
-  std::string stop;           // "breakpoint", "limit" or "error"
-  std::string reason;         // for "error"
-  std::uint16_t pc = 0;
-  std::uint16_t dptr = 0;     // main's return value: DPH high, DPL low
-  std::uint64_t instructions = 0;
-  std::uint64_t cycles = 0;
+    bool ok = false;    // the report could be read
+    std::string stop;   // "breakpoint", "limit" or "error"
+    std::string reason; // for "error"
+    std::uint16_t pc = 0;
+    std::uint16_t dptr = 0; // main's return value: DPH high, DPL low
+    std::uint64_t instructions = 0;
+    std::uint64_t cycles = 0;
 };
 RunReport parseReport(std::string_view text);
 
@@ -93,8 +93,8 @@ std::string formatOutcome(const RunReport& report, std::uint16_t stop, std::uint
 std::string showCommand(const std::vector<std::string>& argv);
 
 struct Outcome {
-  int status = -1;            // exit status, -1 when the program did not start or exit normally
-  std::string out;            // standard output, when captured
+    int status = -1; // exit status, -1 when the program did not start or exit normally
+    std::string out; // standard output, when captured
 };
 // Runs argv[0] (a path) with the arguments; standard input and error are
 // the caller's; standard output too unless `capture`.
