@@ -1,5 +1,5 @@
 // One compilation from the command line to the exit status.
-#include "driver/driver.h"
+#include "driver/compile.h"
 
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 
 #include "code/code.h"
 #include "driver/diag.h"
+#include "driver/driver.h"
 #include "driver/listing.h"
 #include "expr/access.h"
 #include "expr/expr.h"

@@ -81,22 +81,6 @@ void printUsage();
 // preprocessor beside it); `envp` is passed on unchanged.
 void runPreprocessor(std::string_view self, char** envp);
 
-// Prints the product banner with its version.
-void printBanner();
-
-// Runs one compilation; returns the exit status.
-int compile(int argc, char** argv, char** envp);
-
-// Makes the compiler's process state fresh, all but the settings and the
-// files: the record pools, the fixed registers, the name tables, the
-// memory maps, the instruction chain, the spill stack, the listing
-// tracker, the grammar's label stacks, every counter, level and label
-// number, and the static initialisation list.  compile() calls it once
-// the settings are read (the maps follow the memory model); tests call it
-// before every case, so that every name a case makes is the same in any
-// order of the cases.
-void resetCompilerState();
-
 // Name of the preprocessor program of this project.
 inline constexpr std::string_view kPreprocessorName = "vantor-cpp";
 // Its last argument: this text and the source name, which its messages

@@ -2,6 +2,7 @@
 // listing out.
 #include <new>
 
+#include "driver/compile.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 

@@ -1,5 +1,6 @@
 #include "code_fixture.h"
 
+#include "driver/compile.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "process.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/code.h"
+#include "driver/compile.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/access.h"

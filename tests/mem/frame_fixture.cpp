@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "driver/compile.h"
 #include "driver/driver.h"
 #include "expr/access.h"
 #include "front/front.h"

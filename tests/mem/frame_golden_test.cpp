@@ -4,6 +4,7 @@
 // context of the code they interrupt.
 #include <string>
 
+#include "driver/compile.h"
 #include "driver/driver.h"
 #include "frame_fixture.h"
 #include "symt/symt.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/driver.h"   // resetCompilerState
+#include "driver/compile.h"   // resetCompilerState
 #include "mem/mem.h"
 
 namespace vantor {

@@ -13,6 +13,7 @@
 
 #include "code/code.h"
 #include "compile_fixture.h"
+#include "driver/compile.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/expr.h"

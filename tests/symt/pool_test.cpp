@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "code/code.h"
+#include "driver/compile.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "symt/hasht.h"

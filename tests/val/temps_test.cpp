@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "code/code.h"
+#include "driver/compile.h"
 #include "driver/diag.h"
 #include "driver/driver.h"
 #include "expr/access.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compile_fixture.h"
+#include "driver/compile.h"
 #include "driver/driver.h"
 #include "front/front.h"
 #include "mem/mem.h"
