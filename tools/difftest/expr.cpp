@@ -40,6 +40,7 @@ Ex Builder::constant(Base t)
     Ex e;
     e.t = t;
     e.isConst = true;
+    e.value = v;
     if (isChar(t)) {
         // A cast constant keeps its number and takes the char type.
         e.d = "((" + vantorType(t) + ")" + literal(Base::SI, v) + ")";
@@ -157,6 +158,15 @@ Ex Builder::binary(Base t, int depth)
         l = operand(lt, depth - 1);
     if (l.d.empty() || r.d.empty())
         return Ex{};
+    if (division && isChar(lt) && isChar(rt)) {
+        // A char constant that is not negative is an unsigned byte to the
+        // dialect: with an unsigned char beside it the quotient is taken
+        // by div AB and stays an unsigned char.
+        const auto unsignedByte = [](const Ex& x, Base xt) { return xt == Base::UC || (x.isConst && x.value >= 0); };
+        const Base dialect = unsignedByte(l, lt) && unsignedByte(r, rt) ? Base::UC : Base::SI;
+        if (dialect != t)
+            return Ex{};
+    }
     Ex e;
     e.t = t;
     e.d = paren(l.d + " " + op + " " + r.d);
@@ -195,6 +205,7 @@ Ex Builder::divisor(Base t, int depth)
         v = rnd_.chance(70) ? rnd_.range(1, 20) : rnd_.range(static_cast<int>(std::max(minOf(t), -300L)), static_cast<int>(std::min(maxOf(t), 3000L)));
     } while (v == 0 || v == -1);
     e.isConst = true;
+    e.value = v;
     if (isChar(t)) {
         e.d = "((" + vantorType(t) + ")" + literal(Base::SI, v) + ")";
         e.h = "((" + hostType(t) + ")" + literal(Base::SI, v) + ")";

@@ -17,7 +17,9 @@
 // arithmetic without the char rules), + - & | ^ never take two chars of
 // different signedness (the dialect gives the result the first one's
 // sign), and a signed value is never compared with an unsigned constant
-// (the dialect compares those signed).
+// (the dialect compares those signed).  A char constant that is not
+// negative is an unsigned byte to the dialect: with an unsigned char it is
+// divided by div AB and the quotient stays an unsigned char.
 //
 // Records: Features (what the programs may use), Shape (how big they are),
 // Line and Program (the two texts, line for line).

@@ -40,6 +40,7 @@ struct Ex {
     std::string h;           // the host's text
     Base t = Base::SI;
     bool isConst = false;    // a literal (the dialect folds it)
+    long value = 0;          // a literal's number
 };
 
 class Random {
