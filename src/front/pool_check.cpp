@@ -8,16 +8,14 @@
 // - the file-scope copies of its static locals (the start-up code assigns
 //   their initial values) and the start-up assignments themselves;
 // - structure and union definitions (never given back) with their member
-//   symbols and chains, and whatever a file-scope initializer holds;
-// - names it declared implicitly at file scope (a function called before
-//   its declaration).
+//   symbols and chains.
 //
 // So the check counts, per pool, the records reachable from the file-scope
 // holders (the five name tables, every structure definition, the start-up
 // assignments) before and after the definition: what the pools have in
 // use beyond that growth was taken and never given back.  Declarations
-// between functions are not checked: what they take counts as held.  String texts
-// are heap blocks, not pool records, and are not counted.
+// between functions are not checked: what they take counts as held.
+// String texts are heap blocks, not pool records, and are not counted.
 #ifndef NDEBUG
 
 #include <cstdio>
