@@ -483,5 +483,15 @@ TEST_F(Types, AnonymousTagsCountUp)
     EXPECT_EQ(std::string(anonTagName(123456)).substr(0, 8), "__123456");
 }
 
+// The count starts again with every fresh compiler state, so a case sees
+// the same names whichever cases ran before it.
+TEST_F(Types, AnonymousTagsAreNumberedAnewForEveryCompilation)
+{
+    EXPECT_STREQ(anonTagName(1), "__00010000");
+    EXPECT_STREQ(anonTagName(1), "__00010001");
+    restart();
+    EXPECT_STREQ(anonTagName(1), "__00010000");
+}
+
 } // namespace
 } // namespace vantor
