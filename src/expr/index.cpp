@@ -169,7 +169,7 @@ void addByteIndex(value* r, value* i, int size, bool isUnsigned)
         }
         last = r->next;
     }
-    last->flags |= nocopy;
+    markNoCopy(last);
 }
 
 // The element's flags: an object unless it is an array itself.
