@@ -246,5 +246,26 @@ const char* const kBlockTypedefs =
 
 TEST(ValidForms, TypedefsDeclaredInBlocks) { runEverywhere(kBlockTypedefs); }
 
+// A typedef of a pointer to a reentrant function keeps the attribute:
+// calls through it, its array elements and its locals pass the arguments
+// on the stack.
+const char* const kReentrantThroughTypedefs =
+    "typedef int (*rfn)(int) reentrant;\n"
+    "int neg(int v) reentrant { return -v; }\n"
+    "int fact(int n) reentrant { if (n <= 1) return 1; return n * fact(n - 1); }\n"
+    "int (*rp)(int) reentrant;\n"
+    "rfn tab[2];\n"
+    "int main()\n"
+    "{\n"
+    "    rfn lp;\n"
+    "    rp = neg; tab[0] = fact; tab[1] = neg; lp = fact;\n"
+    "    if (rp(4) != -4) return 1;\n"
+    "    if (tab[0](5) != 120 || tab[1](6) != -6) return 2;\n"
+    "    if (lp(4) != 24) return 3;\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ValidForms, ReentrantTargetsThroughTypedefs) { runEverywhere(kReentrantThroughTypedefs); }
+
 } // namespace
 } // namespace vantortest
