@@ -70,8 +70,12 @@ value* operandByte(value* v, int i)
     const int flags = v->flags;
     if (i >= valueSize(v) && !isConstant(v) && (flags & (isreg | isderef)) == 0)
         return textValue("#0");
-    if (isConstant(v))
-        return byteText(constValue(v) >> (8 * i));
+    // A constant's bytes beyond its int are its sign (a constant stored
+    // into a structure, after message 37, asks for them).
+    if (isConstant(v)) {
+        const int n = constValue(v);
+        return byteText(i < 4 ? n >> (8 * i) : (n < 0 ? -1 : 0));
+    }
     if ((mapFlags(v) & direct) != 0 && (flags & (isreg | isgenderef)) == 0) {
         if (i == 0)
             return textValue(v->name);
