@@ -65,40 +65,6 @@ int saveLiveTemps(const value* callee, value** saved)
     return count;
 }
 
-// The values already generated that the call consumes as its arguments
-// (the operands of a run-time routine) leave the saved-register list:
-// they are passed, not pushed to wait.
-void takeReadyArgs(expr* t)
-{
-    if (t == nullptr)
-        return;
-    if (t->type == EX_OP && t->payload.kind == ARG_LIST) {
-        takeReadyArgs(t->left);
-        takeReadyArgs(t->right);
-        return;
-    }
-    value* v = (t->type == EX_READY || t->type == EX_VALUE) ? t->payload.leafval : nullptr;
-    if (v != nullptr && (v->flags & issaved) != 0) {
-        removeSaved(v);
-        v->flags &= ~issaved;
-    }
-}
-
-// Every value waiting on the saved-register list is pushed before the
-// call begins.  A push while the arguments are evaluated would lie above
-// the registers saved for the call (which are popped first after it) and
-// between arguments already on the stack.
-void pushWaitingValues(value* f, expr* t)
-{
-    takeReadyArgs(t);
-    if (f != nullptr && (f->flags & issaved) != 0) {
-        removeSaved(f);
-        f->flags &= ~issaved;
-    }
-    while (spillTemps() != 0) {
-    }
-}
-
 void restoreLiveTemps(value** saved, int count)
 {
     for (int k = count - 1; k >= 0; --k)
@@ -209,7 +175,6 @@ value* genCall(value* f, expr* t)
         noteIndirectCall(currentFunction);
     else if (c.sym != nullptr)
         noteCall(currentFunction, c.sym);
-    pushWaitingValues(f, t);
     value* saved[kTempCount];
     const int savedCount = saveLiveTemps(c.indirect ? f : nullptr, saved);
     argBytes = 0;

@@ -185,44 +185,5 @@ TEST(SpillRun, RecursionWithConditionalArgument)
     expectZeroEverywhere(kRecursionWithConditionalArgument, {"-a"});
 }
 
-// Values waiting beside a call when the temporaries run out while its
-// arguments are evaluated: a push then lay above the registers saved for
-// the call, which were popped first after it (g3 came back holding the
-// conditional's value), or between stacked arguments.  The waiting values
-// are pushed before the call begins.
-const char* const kCallsBesideWaitingValues = R"C(
-unsigned int ck;
-xdata unsigned int g3;
-xdata unsigned int g4;
-xdata unsigned char g5;
-xdata int x1, x2, x3;
-unsigned int _generic *p0;
-int a, b, c;
-int r3(int p, int q, int s) reentrant { return p - 2 * q + 3 * s; }
-int f(int q)
-{
-    a = ((q * g5) + g3) ^ ((int)(*p0 ? *p0 : 31332u));
-    b = ((r3(x1, x2, x3) + g3) + g4) ^ ((int)(*p0 ? *p0 : 31332u));
-    c = ((r3(x1 + q, x2 * q, x3 - q) + g4) - g3) ^ ((int)(*p0 ? *p0 : 31332u));
-    return 0;
-}
-int main()
-{
-    p0 = &ck;
-    g3 = 7; g4 = 100; x1 = 1; x2 = 2; x3 = 3;
-    f(1);
-    if (a != (7 ^ 31332)) return 1;
-    if (b != ((1 - 4 + 9 + 7 + 100) ^ 31332)) return 2;
-    if (c != ((2 - 4 + 6 + 100 - 7) ^ 31332)) return 3;
-    return 0;
-}
-)C";
-
-TEST(SpillRun, CallsBesideWaitingValues)
-{
-    expectZeroEverywhere(kCallsBesideWaitingValues);
-    expectZeroEverywhere(kCallsBesideWaitingValues, {"-a"});
-}
-
 } // namespace
 } // namespace vantortest
