@@ -47,17 +47,6 @@ bool contains(std::string_view text, char lower, char upper)
     return text.find(lower) != std::string_view::npos || text.find(upper) != std::string_view::npos;
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 // A scanf-style integer conversion in `base` (8, 10 or 16): an optional
 // sign, for base 16 an optional "0x", then digits up to the first one
 // the base cannot use.  The result wraps to 32 bits, as the conversion

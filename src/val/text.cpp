@@ -10,17 +10,6 @@ namespace vantor {
 
 namespace {
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 // The byte of the escape sequence after the backslash at text[i]; i ends
 // on the sequence's last character.
 char escapedByte(std::string_view text, std::size_t& i)

@@ -156,6 +156,19 @@ value* reverseWithType(value* v);
 value* intConstant(std::string_view text);
 value* charConstant(std::string_view text);
 value* stringConstant(std::string_view text);
+// The value of a hexadecimal (so also decimal or octal) digit, or 99 for
+// any other character, so that `digitValue(c) < base` tests a digit.
+constexpr int digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
 // The bytes a literal's text stands for, its escape sequences decoded.
 std::string decodeText(std::string_view text);
 // The bytes as a literal's text again, every escape complete in itself
