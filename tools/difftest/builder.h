@@ -10,7 +10,7 @@
 #include "gen.h"
 #include "model.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 struct Function {
     std::string name;
@@ -103,4 +103,4 @@ private:
     std::vector<std::string> pendingLabels_;   // forward goto targets still to be placed
 };
 
-} // namespace difftest
+} // namespace vantor::difftest

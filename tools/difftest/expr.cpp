@@ -8,7 +8,7 @@
 
 #include "builder.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 namespace {
 
@@ -435,4 +435,4 @@ Ex Builder::index(int len, int depth)
     return rnd_.pick(ways)();
 }
 
-} // namespace difftest
+} // namespace vantor::difftest

@@ -1,7 +1,7 @@
 // The names of the generator's feature switches.
 #include "gen.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::string featureNames(Features f)
     return out.empty() ? "none" : out;
 }
 
-} // namespace difftest
+} // namespace vantor::difftest

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace difftest {
+namespace vantor::difftest {
 
 // One switch per construct family; a program uses only the enabled ones.
 enum class Feature : unsigned {
@@ -115,4 +115,4 @@ struct Program {
 
 Program generate(std::uint64_t seed, Features features, const Shape& shape = Shape{});
 
-} // namespace difftest
+} // namespace vantor::difftest

@@ -2,7 +2,7 @@
 // under the dialect and under C.
 #include "model.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 bool isChar(Base t) { return t == Base::SC || t == Base::UC; }
 bool isSigned(Base t) { return t == Base::SC || t == Base::SI; }
@@ -113,4 +113,4 @@ int Random::below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_
 int Random::range(int lo, int hi) { return lo + below(hi - lo + 1); }
 bool Random::chance(int percent) { return below(100) < percent; }
 
-} // namespace difftest
+} // namespace vantor::difftest

@@ -9,7 +9,7 @@
 
 #include "gen.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 // The scalar types of the common subset.
 enum class Base { SC, UC, SI, UI };   // signed char, unsigned char, int, unsigned int
@@ -99,4 +99,4 @@ struct Obj {
     bool live = false;                // a counter inside its loop
 };
 
-} // namespace difftest
+} // namespace vantor::difftest

@@ -4,7 +4,7 @@
 // the checksum it returns.
 #include "builder.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 namespace {
 
@@ -501,4 +501,4 @@ Program generate(std::uint64_t seed, Features features, const Shape& shape)
     return p;
 }
 
-} // namespace difftest
+} // namespace vantor::difftest

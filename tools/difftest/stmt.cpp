@@ -6,7 +6,7 @@
 
 #include "builder.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 namespace {
 
@@ -445,4 +445,4 @@ void Builder::pointerStatement()
     emit(indent() + p->name + " = " + v + ";", indent() + p->name + " = " + v + ";");
 }
 
-} // namespace difftest
+} // namespace vantor::difftest

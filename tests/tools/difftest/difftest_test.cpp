@@ -12,24 +12,24 @@
 
 namespace {
 
-using difftest::Feature;
-using difftest::Features;
-using difftest::Program;
-using difftest::Verdict;
+using vantor::difftest::Feature;
+using vantor::difftest::Features;
+using vantor::difftest::Program;
+using vantor::difftest::Verdict;
 
 Features parsed(const std::string& text)
 {
     Features f;
     std::string error;
-    EXPECT_TRUE(difftest::parseFeatures(text, f, error)) << error;
+    EXPECT_TRUE(vantor::difftest::parseFeatures(text, f, error)) << error;
     return f;
 }
 
 TEST(DifftestGenerator, ASeedGivesOneProgram)
 {
-    const Program a = difftest::generate(7, Features::all());
-    const Program b = difftest::generate(7, Features::all());
-    const Program c = difftest::generate(8, Features::all());
+    const Program a = vantor::difftest::generate(7, Features::all());
+    const Program b = vantor::difftest::generate(7, Features::all());
+    const Program c = vantor::difftest::generate(8, Features::all());
     EXPECT_EQ(a.vantorText(), b.vantorText());
     EXPECT_EQ(a.hostText(), b.hostText());
     EXPECT_NE(a.vantorText(), c.vantorText());
@@ -37,14 +37,14 @@ TEST(DifftestGenerator, ASeedGivesOneProgram)
 
 TEST(DifftestGenerator, FeatureListsReadAsWritten)
 {
-    EXPECT_EQ(difftest::featureNames(parsed("addsub,if")), "addsub,if");
+    EXPECT_EQ(vantor::difftest::featureNames(parsed("addsub,if")), "addsub,if");
     EXPECT_EQ(parsed("all").bits, Features::all().bits);
     EXPECT_EQ(parsed("none").bits, 0u);
     EXPECT_FALSE(parsed("all,-goto").has(Feature::Goto));
     EXPECT_TRUE(parsed("all,-goto").has(Feature::Loops));
     Features f;
     std::string error;
-    EXPECT_FALSE(difftest::parseFeatures("addsub,float", f, error));
+    EXPECT_FALSE(vantor::difftest::parseFeatures("addsub,float", f, error));
     EXPECT_EQ(error, "float");
 }
 
@@ -72,7 +72,7 @@ TEST(DifftestGenerator, SwitchedOffConstructsStayOut)
     for (const auto& [name, tokens] : cases) {
         const Features f = parsed("all,-" + name);
         for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-            const std::string text = difftest::generate(seed, f).vantorText();
+            const std::string text = vantor::difftest::generate(seed, f).vantorText();
             for (const std::string& token : tokens)
                 EXPECT_EQ(text.find(token), std::string::npos) << "without " << name << ", seed " << seed << " has '" << token << "'";
         }
@@ -88,8 +88,8 @@ TEST(DifftestHost, ProgramsAreWellDefined)
     ASSERT_FALSE(cc.empty()) << "no gcc on PATH";
     for (const char* features : {"all", "addsub,compare,if,loops,arrays", "addsub,calls,reentrant,if,compare,pointers,spaces"})
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-            const Program p = difftest::generate(seed, parsed(features));
-            const difftest::Outcome o = difftest::runHost(p, cc);
+            const Program p = vantor::difftest::generate(seed, parsed(features));
+            const vantor::difftest::Outcome o = vantor::difftest::runHost(p, cc);
             EXPECT_EQ(o.verdict, Verdict::Same) << features << " seed " << seed << ":\n" << o.detail;
         }
 }
@@ -106,12 +106,12 @@ TEST(DifftestHost, AnOutOfRangeIndexIsRefused)
              {"int i;", "int16_t i;"},
              {"int main()", "static int16_t vt_main(void)"},
              {"{ i = 4; return a[i]; }", "{ i = 4; return a[i]; }"}}) {
-        difftest::Line l;
+        vantor::difftest::Line l;
         l.vantor = d;
         l.host = h;
         p.lines.push_back(l);
     }
-    const difftest::Outcome o = difftest::runHost(p, cc);
+    const vantor::difftest::Outcome o = vantor::difftest::runHost(p, cc);
     EXPECT_EQ(o.verdict, Verdict::HostError);
     EXPECT_NE(o.detail.find("out of bounds"), std::string::npos) << o.detail;
 }
@@ -121,7 +121,7 @@ TEST(DifftestHost, AnOutOfRangeIndexIsRefused)
 // hostOperation) and through vantor, against the value C gives.
 TEST(DifftestHost, MixedOperandsFollowSixteenBitC)
 {
-    using difftest::Base;
+    using vantor::difftest::Base;
     struct Case {
         const char* op;
         Base result;
@@ -144,7 +144,7 @@ TEST(DifftestHost, MixedOperandsFollowSixteenBitC)
     };
     Program p;
     auto line = [&](const std::string& d, const std::string& h) {
-        difftest::Line l;
+        vantor::difftest::Line l;
         l.vantor = d;
         l.host = h;
         p.lines.push_back(l);
@@ -157,10 +157,10 @@ TEST(DifftestHost, MixedOperandsFollowSixteenBitC)
     int code = 0;
     for (const Case& c : cases) {
         ++code;
-        const std::string type = difftest::vantorType(c.result);
+        const std::string type = vantor::difftest::vantorType(c.result);
         const std::string want = c.result == Base::UI ? std::to_string(c.expected) + "u" : "(" + std::to_string(c.expected) + ")";
         line("if ((" + type + ")(" + c.l + " " + c.op + " " + c.r + ") != (" + type + ")" + want + ") return " + std::to_string(code) + ";",
-             "if (" + difftest::hostOperation(c.op, c.result, c.l, c.r) + " != (" + difftest::hostType(c.result) + ")" + want +
+             "if (" + vantor::difftest::hostOperation(c.op, c.result, c.l, c.r) + " != (" + vantor::difftest::hostType(c.result) + ")" + want +
                  ") return " + std::to_string(code) + ";");
     }
     // A signed char is sign-extended by a cast and by an assignment.
@@ -170,12 +170,12 @@ TEST(DifftestHost, MixedOperandsFollowSixteenBitC)
     line("}", "}");
     const std::string cc = vantortest::findOnPath("gcc");
     ASSERT_FALSE(cc.empty()) << "no gcc on PATH";
-    const difftest::Outcome host = difftest::runHost(p, cc);
+    const vantor::difftest::Outcome host = vantor::difftest::runHost(p, cc);
     ASSERT_EQ(host.verdict, Verdict::Same) << host.detail;
     EXPECT_EQ(host.expected, 0) << "the host's model failed check " << host.expected << ":\n" << p.hostText();
     const vantortest::Toolchain tools = vantortest::defaultToolchain();
     for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"-mL", "-b"}}) {
-        const difftest::Outcome o = difftest::runTarget(p, tools, options, 0);
+        const vantor::difftest::Outcome o = vantor::difftest::runTarget(p, tools, options, 0);
         EXPECT_EQ(o.verdict, Verdict::Same) << "vantor failed check " << o.actual << "\n" << o.detail << p.vantorText();
     }
 }
@@ -184,20 +184,20 @@ TEST(DifftestHost, MixedOperandsFollowSixteenBitC)
 // names any more, and keeps what the failure needs.
 TEST(DifftestReducer, KeepsOnlyWhatTheFailureNeeds)
 {
-    const Program p = difftest::generate(3, parsed("addsub,calls,if,compare"));
+    const Program p = vantor::difftest::generate(3, parsed("addsub,calls,if,compare"));
     // The failure: a statement that assigns g3 is still there.
     auto assignsG3 = [](const Program& q) {
-        for (const difftest::Line& l : q.lines)
-            if (l.kind == difftest::LineKind::Statement && l.vantor.find("g3 = ") != std::string::npos)
+        for (const vantor::difftest::Line& l : q.lines)
+            if (l.kind == vantor::difftest::LineKind::Statement && l.vantor.find("g3 = ") != std::string::npos)
                 return true;
         return false;
     };
     ASSERT_TRUE(assignsG3(p)) << p.vantorText();
-    const Program r = difftest::reduce(p, assignsG3);
+    const Program r = vantor::difftest::reduce(p, assignsG3);
     EXPECT_TRUE(assignsG3(r));
     int statements = 0;
-    for (const difftest::Line& l : r.lines)
-        statements += l.kind == difftest::LineKind::Statement ? 1 : 0;
+    for (const vantor::difftest::Line& l : r.lines)
+        statements += l.kind == vantor::difftest::LineKind::Statement ? 1 : 0;
     EXPECT_EQ(statements, 1) << r.vantorText();
     // Every unit left still ends inside the program.
     for (std::size_t i = 0; i < r.lines.size(); ++i) {
@@ -243,17 +243,17 @@ TEST_P(DifftestSlice, FixedSeedsGiveTheHostsValue)
     const vantortest::Toolchain tools = vantortest::defaultToolchain();
     const std::vector<std::vector<std::string>> configs = {{}, {"-b"}, {"-mL"}, {"-mL", "-b"}};
     for (std::uint64_t seed : row.seeds) {
-        const Program p = difftest::generate(seed, parsed(row.features));
-        const difftest::Outcome host = difftest::runHost(p, cc);
+        const Program p = vantor::difftest::generate(seed, parsed(row.features));
+        const vantor::difftest::Outcome host = vantor::difftest::runHost(p, cc);
         ASSERT_EQ(host.verdict, Verdict::Same) << "seed " << seed << ":\n" << host.detail;
         for (const auto& options : configs) {
-            const difftest::Outcome o = difftest::runTarget(p, tools, options, host.expected);
+            const vantor::difftest::Outcome o = vantor::difftest::runTarget(p, tools, options, host.expected);
             std::string shown;
             for (const std::string& w : options)
                 shown += (shown.empty() ? "" : " ") + w;
             EXPECT_EQ(o.verdict, Verdict::Same)
                 << "seed " << seed << " features " << row.features << " options '" << shown
-                << "': " << difftest::verdictName(o.verdict) << "\n" << o.detail.substr(0, 3000);
+                << "': " << vantor::difftest::verdictName(o.verdict) << "\n" << o.detail.substr(0, 3000);
         }
     }
 }

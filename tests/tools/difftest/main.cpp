@@ -30,13 +30,13 @@
 
 namespace {
 
-using difftest::Outcome;
-using difftest::Program;
-using difftest::Verdict;
+using vantor::difftest::Outcome;
+using vantor::difftest::Program;
+using vantor::difftest::Verdict;
 
 struct Settings {
     std::uint64_t first = 1, last = 100;
-    difftest::Features features = difftest::Features::all();
+    vantor::difftest::Features features = vantor::difftest::Features::all();
     std::vector<std::vector<std::string>> configs;
     unsigned jobs = 1;
     std::string keep;
@@ -44,7 +44,7 @@ struct Settings {
     bool print = false;
     bool host = false;
     std::string cc;
-    int compileSeconds = difftest::kCompileSeconds;
+    int compileSeconds = vantor::difftest::kCompileSeconds;
 };
 
 std::vector<std::string> words(const std::string& text)
@@ -89,7 +89,7 @@ bool parse(int argc, char** argv, Settings& s)
             s.first = s.last = std::strtoull(value().c_str(), nullptr, 10);
         } else if (a == "--features") {
             std::string error;
-            if (!difftest::parseFeatures(value(), s.features, error)) {
+            if (!vantor::difftest::parseFeatures(value(), s.features, error)) {
                 std::fprintf(stderr, "vantor-difftest: unknown feature '%s'\n", error.c_str());
                 return false;
             }
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         return usage();
     if (s.print) {
         for (std::uint64_t seed = s.first; seed <= s.last; ++seed) {
-            const Program p = difftest::generate(seed, s.features);
+            const Program p = vantor::difftest::generate(seed, s.features);
             std::fputs((s.host ? p.hostText() : p.vantorText()).c_str(), stdout);
         }
         return 0;
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     }
     const vantortest::Toolchain tools{binDir(), VANTOR_LIB_DIR, vantortest::kTestAssembler};
     std::printf("seeds %llu-%llu, features %s\n", static_cast<unsigned long long>(s.first),
-                static_cast<unsigned long long>(s.last), difftest::featureNames(s.features).c_str());
+                static_cast<unsigned long long>(s.last), vantor::difftest::featureNames(s.features).c_str());
     std::fflush(stdout);
 
     std::mutex lock;
@@ -158,10 +158,10 @@ int main(int argc, char** argv)
         Program shown = p;
         if (s.reduce && (o.verdict == Verdict::Differs || o.verdict == Verdict::CompileError || o.verdict == Verdict::CompileHang ||
                          o.verdict == Verdict::RunError || o.verdict == Verdict::AssembleError))
-            shown = difftest::reduceFailure(p, tools, cc, options, o, s.compileSeconds);
+            shown = vantor::difftest::reduceFailure(p, tools, cc, options, o, s.compileSeconds);
         std::lock_guard<std::mutex> hold(lock);
         std::printf("seed %llu options %s: %s", static_cast<unsigned long long>(p.seed), joined(options).c_str(),
-                    difftest::verdictName(o.verdict));
+                    vantor::difftest::verdictName(o.verdict));
         if (o.verdict == Verdict::Differs)
             std::printf(" (expected %d, got %d)", o.expected, o.actual);
         std::printf("\n");
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
             const std::string base = s.keep + "/seed" + std::to_string(p.seed) + (tag.empty() ? "" : "_" + tag);
             std::ofstream(base + ".c") << shown.vantorText();
             std::ofstream(base + ".host.c") << shown.hostText();
-            std::ofstream(base + ".txt") << "options " << joined(options) << "\n" << difftest::verdictName(o.verdict)
+            std::ofstream(base + ".txt") << "options " << joined(options) << "\n" << vantor::difftest::verdictName(o.verdict)
                                          << "\nexpected " << o.expected << " actual " << o.actual << "\n"
                                          << o.detail << "\n";
         } else {
@@ -188,8 +188,8 @@ int main(int argc, char** argv)
             const std::uint64_t seed = nextSeed++;
             if (seed > s.last || seed < s.first)
                 return;
-            const Program p = difftest::generate(seed, s.features);
-            const Outcome host = difftest::runHost(p, cc);
+            const Program p = vantor::difftest::generate(seed, s.features);
+            const Outcome host = vantor::difftest::runHost(p, cc);
             {
                 std::lock_guard<std::mutex> hold(lock);
                 ++programs;
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
                 continue;
             for (std::size_t c = 0; c < s.configs.size(); ++c) {
                 const auto& options = s.configs[c];
-                const Outcome o = difftest::runTarget(p, tools, options, host.expected, s.compileSeconds);
+                const Outcome o = vantor::difftest::runTarget(p, tools, options, host.expected, s.compileSeconds);
                 {
                     std::lock_guard<std::mutex> hold(lock);
                     ++runs;
@@ -226,14 +226,14 @@ int main(int argc, char** argv)
         t.join();
     std::printf("%lu programs, %lu target runs:", programs, runs);
     for (int v = 0; v < 8; ++v)
-        std::printf(" %s %lu", difftest::verdictName(static_cast<Verdict>(v)), counts[static_cast<std::size_t>(v)]);
+        std::printf(" %s %lu", vantor::difftest::verdictName(static_cast<Verdict>(v)), counts[static_cast<std::size_t>(v)]);
     std::printf("\n");
     if (!s.host)
         for (std::size_t c = 0; c < s.configs.size(); ++c) {
             std::printf("  options %s:", joined(s.configs[c]).c_str());
             for (int v = 0; v < 8; ++v)
                 if (perConfig[c][static_cast<std::size_t>(v)] != 0)
-                    std::printf(" %s %lu", difftest::verdictName(static_cast<Verdict>(v)), perConfig[c][static_cast<std::size_t>(v)]);
+                    std::printf(" %s %lu", vantor::difftest::verdictName(static_cast<Verdict>(v)), perConfig[c][static_cast<std::size_t>(v)]);
             std::printf("\n");
         }
     return problems == 0 ? 0 : 1;

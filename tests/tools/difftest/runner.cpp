@@ -7,7 +7,7 @@
 
 #include "process.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 using vantortest::CProgram;
 using vantortest::CRun;
@@ -197,4 +197,4 @@ Program reduce(const Program& program, const std::function<bool(const Program&)>
     return best;
 }
 
-} // namespace difftest
+} // namespace vantor::difftest

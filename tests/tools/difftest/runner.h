@@ -16,7 +16,7 @@
 #include "gen.h"
 #include "run8051.h"
 
-namespace difftest {
+namespace vantor::difftest {
 
 enum class Verdict {
     Same,          // main returned the host's value
@@ -65,4 +65,4 @@ Program reduceFailure(const Program& program, const vantortest::Toolchain& tools
                       const std::vector<std::string>& options, const Outcome& failure,
                       int compileSeconds = kCompileSeconds);
 
-} // namespace difftest
+} // namespace vantor::difftest

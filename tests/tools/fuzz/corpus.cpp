@@ -39,7 +39,7 @@ std::vector<std::string> defaultSeeds(Target t, const std::string& top, bool gen
         addFiles(seeds, root / "scripts/bench", {".c"});
         addFiles(seeds, root / "tests/tools/fuzz/corpus", {".c"});
         for (std::uint64_t seed = 1; generated && seed <= 3; ++seed)
-            seeds.push_back(difftest::generate(seed, difftest::Features::all()).vantorText());
+            seeds.push_back(vantor::difftest::generate(seed, vantor::difftest::Features::all()).vantorText());
         break;
     case Target::As:
         addFiles(seeds, root / "scripts/bench", {".a51"});

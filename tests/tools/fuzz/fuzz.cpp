@@ -16,7 +16,7 @@ namespace fuzz {
 
 namespace {
 
-using difftest::Random;
+using vantor::difftest::Random;
 
 const std::vector<std::string> kCTokens = {
     "int ", "char ", "unsigned ", "signed ", "long ", "short ", "void ", "struct ", "union ", "enum ", "typedef ",
