@@ -13,28 +13,9 @@
 namespace vantortest {
 namespace {
 
-struct Variant {
-    const char* what;
-    std::vector<std::string> options;
-};
-
-const Variant kVariants[] = {
-    {"small model", {}},
-    {"large model", {"-mL"}},
-    {"small model, optimiser off", {"-b"}},
-    {"large model, optimiser off", {"-mL", "-b"}},
-};
-
 void expectZeroEverywhere(const std::string& source, const std::vector<std::string>& extra = {})
 {
-    for (const Variant& variant : kVariants) {
-        SCOPED_TRACE(variant.what);
-        CProgram program;
-        program.source = source;
-        program.options = extra;
-        program.options.insert(program.options.end(), variant.options.begin(), variant.options.end());
-        EXPECT_TRUE(returnsValue(runC(defaultToolchain(), program), 0));
-    }
+    expectReturnsEverywhere(source, 0, extra);
 }
 
 // A statement's result that reuses an operand's registers was entered in

@@ -15,33 +15,10 @@
 namespace vantortest {
 namespace {
 
-struct Variant {
-    const char* what;
-    std::vector<std::string> options;
-};
-
-const Variant kVariants[] = {
-    {"small model", {}},
-    {"large model", {"-mL"}},
-    {"small model, optimiser off", {"-b"}},
-    {"large model, optimiser off", {"-mL", "-b"}},
-};
-
-CRun runIn(const Variant& variant, const std::string& source)
-{
-    CProgram program;
-    program.source = source;
-    program.options = variant.options;
-    return runC(defaultToolchain(), program);
-}
-
-// Runs `source` in every variant and expects main to return `expected`.
+// Runs `source` in every configuration and expects main to return `expected`.
 void expectEverywhere(const std::string& source, int expected)
 {
-    for (const Variant& variant : kVariants) {
-        SCOPED_TRACE(variant.what);
-        EXPECT_TRUE(returnsValue(runIn(variant, source), expected));
-    }
+    expectReturnsEverywhere(source, expected);
 }
 
 struct Case {

@@ -192,6 +192,19 @@ CRun runC(const Toolchain& tools, const CProgram& program);
 // the C source and the compiler options.
 CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram& settings);
 
+// The four configurations that generated code is checked in: the small
+// and the large model, each with and without the optimiser.
+struct Variant {
+    const char* what;
+    std::vector<std::string> options;
+};
+inline const Variant kModelVariants[] = {
+    {"small model", {}},
+    {"large model", {"-mL"}},
+    {"small model, optimiser off", {"-b"}},
+    {"large model, optimiser off", {"-mL", "-b"}},
+};
+
 // Checks for tests: each failure message shows the C source, the step that
 // failed and the difference.
 ::testing::AssertionResult succeeded(const CRun& run);
@@ -202,5 +215,22 @@ CRun runA51(const Toolchain& tools, const std::string& assembly, const CProgram&
 ::testing::AssertionResult serialOutputIs(const CRun& run, std::string_view expected);
 // The run's cycle count lies in [lo, hi].
 ::testing::AssertionResult cyclesWithin(const CRun& run, std::uint64_t lo, std::uint64_t hi);
+
+#if defined(VANTOR_BIN_DIR) && defined(VANTOR_LIB_DIR)
+// Runs `source` in every configuration, with `extra` options before the
+// configuration's own, and expects main to return `expected` in each.
+inline void expectReturnsEverywhere(const std::string& source, int expected,
+                                    const std::vector<std::string>& extra = {})
+{
+    for (const Variant& variant : kModelVariants) {
+        SCOPED_TRACE(variant.what);
+        CProgram program;
+        program.source = source;
+        program.options = extra;
+        program.options.insert(program.options.end(), variant.options.begin(), variant.options.end());
+        EXPECT_TRUE(returnsValue(runC(defaultToolchain(), program), expected));
+    }
+}
+#endif
 
 } // namespace vantortest
