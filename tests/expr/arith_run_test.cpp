@@ -311,8 +311,8 @@ TEST(ArithRun, RegisterVariablesAndCodeSpaceOperands)
 TEST(ArithRun, CharRuleOfTheDialect)
 {
     CheckProgram p;
-    p.globals = "char a; char b; unsigned char u; char c;\n";
-    p.setup = "    a = 100; b = 100; u = 200; c = 3;\n";
+    p.globals = "char a; char b; unsigned char u; char c; signed char s0; unsigned char u255;\n";
+    p.setup = "    a = 100; b = 100; u = 200; c = 3; s0 = 0; u255 = 255;\n";
     p.checks = {
         {"int", "a + b", -56},
         {"int", "(int)a + b", 200},
@@ -322,6 +322,8 @@ TEST(ArithRun, CharRuleOfTheDialect)
         {"int", "(char)-2 * c", -6},
         {"int", "(char)-6 / c", -2},
         {"unsigned", "40000u / c", 13333},
+        {"int", "s0 + u255", -1},
+        {"int", "u255 + s0", 255},
     };
     runChecks(p);
 }
