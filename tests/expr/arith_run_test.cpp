@@ -70,27 +70,22 @@ TEST(ArithRun, AddAndSubtract)
 
 TEST(ArithRun, AddAndSubtractOnLocals)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.locals = "    int a; char c; unsigned char u; int z;\n";
-        p.setup = "    a = -2; c = 3; u = 250; z = 0;\n";
-        p.checks = {
-            {"int", "a + c", 1},
-            {"int", "a - u", -252},
-            {"int", "c - u", 9},
-            {"int", "u + c", 253},
-            {"int", "a + 1", -1},
-            {"int", "a", -2},
-            {"int", "a - 1", -3},
-            {"int", "1 - a", 3},
-            {"int", "z - c", -3},
-            {"int", "a + a + a", -6},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.locals = "    int a; char c; unsigned char u; int z;\n";
+    p.setup = "    a = -2; c = 3; u = 250; z = 0;\n";
+    p.checks = {
+        {"int", "a + c", 1},
+        {"int", "a - u", -252},
+        {"int", "c - u", 9},
+        {"int", "u + c", 253},
+        {"int", "a + 1", -1},
+        {"int", "a", -2},
+        {"int", "a - 1", -3},
+        {"int", "1 - a", 3},
+        {"int", "z - c", -3},
+        {"int", "a + a + a", -6},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 TEST(ArithRun, MultiplyDivideAndRemainder)
@@ -158,87 +153,72 @@ TEST(ArithRun, MultiplyDivideAndRemainder)
 
 TEST(ArithRun, MultiplyDivideAndRemainderOnLocals)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.locals = "    int a; int b; int c; int d; char s; unsigned char u;\n";
-        p.setup = "    a = 7; b = -3; c = 100; d = 7; s = -6; u = 250;\n";
-        p.checks = {
-            {"int", "a * b + c / d", -7},
-            {"int", "a * b", -21},
-            {"int", "c % d", 2},
-            {"int", "s * u", -1500},
-            {"int", "s / 2", -3},
-            {"int", "u / 3", 83},
-            {"int", "u % s", 4},
-            {"int", "b * b * b", -27},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.locals = "    int a; int b; int c; int d; char s; unsigned char u;\n";
+    p.setup = "    a = 7; b = -3; c = 100; d = 7; s = -6; u = 250;\n";
+    p.checks = {
+        {"int", "a * b + c / d", -7},
+        {"int", "a * b", -21},
+        {"int", "c % d", 2},
+        {"int", "s * u", -1500},
+        {"int", "s / 2", -3},
+        {"int", "u / 3", 83},
+        {"int", "u % s", 4},
+        {"int", "b * b * b", -27},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 // Compound assignments used as statements, whose value nobody reads: each
 // one still stores its result, in every space and on the stack.
 TEST(ArithRun, CompoundAssignmentsAsStatements)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.globals = kGlobals;
-        p.locals = "    int a; unsigned char u;\n";
-        p.setup = std::string(kSetup) +
-                  "    a = 100; u = 250;\n"
-                  "    a += zi + 10; a -= 3; a *= 2; a /= 7; a %= 9; a <<= 2; a >>= 1;\n"
-                  "    di *= -3; du /= 5; du %= 1000; xi *= 2; xu %= 7; ii /= -2; ic *= 3;\n"
-                  "    dc *= m6; duc %= 7; xuc /= 3; xc *= 2; u *= 2; u %= 7;\n";
-        p.checks = {
-            {"int", "a", ((100 + 10 - 3) * 2 / 7) % 9 * 4 / 2},
-            {"int", "di", -3000},
-            {"unsigned", "du", 65535 / 5 % 1000},
-            {"int", "xi", -2},
-            {"unsigned", "xu", 40000 % 7},
-            {"int", "ii", 16384},
-            {"int", "ic", -128},
-            {"int", "dc", 6},
-            {"int", "duc", 255 % 7},
-            {"int", "xuc", 66},
-            {"int", "xc", -2},
-            {"int", "u", (250 * 2) % 256 % 7},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.globals = kGlobals;
+    p.locals = "    int a; unsigned char u;\n";
+    p.setup = std::string(kSetup) +
+              "    a = 100; u = 250;\n"
+              "    a += zi + 10; a -= 3; a *= 2; a /= 7; a %= 9; a <<= 2; a >>= 1;\n"
+              "    di *= -3; du /= 5; du %= 1000; xi *= 2; xu %= 7; ii /= -2; ic *= 3;\n"
+              "    dc *= m6; duc %= 7; xuc /= 3; xc *= 2; u *= 2; u %= 7;\n";
+    p.checks = {
+        {"int", "a", ((100 + 10 - 3) * 2 / 7) % 9 * 4 / 2},
+        {"int", "di", -3000},
+        {"unsigned", "du", 65535 / 5 % 1000},
+        {"int", "xi", -2},
+        {"unsigned", "xu", 40000 % 7},
+        {"int", "ii", 16384},
+        {"int", "ic", -128},
+        {"int", "dc", 6},
+        {"int", "duc", 255 % 7},
+        {"int", "xuc", 66},
+        {"int", "xc", -2},
+        {"int", "u", (250 * 2) % 256 % 7},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 // Expressions that need most temporaries, calls that keep the live ones,
 // overlaid and stacked parameters.
 TEST(ArithRun, DeepExpressionsAndCalls)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.globals = std::string(kGlobals) +
-                    "int f(int p, char q) { int t; t = p * q; return t - q; }\n"
-                    "int g(int p) reentrant { return p / 3 + p % 3; }\n";
-        p.setup = kSetup;
-        p.checks = {
-            {"int", "((di + 1) * (xi - 2)) + ((ii + 3) * (dc - 4))", 29765 + 32753 - 65536},
-            {"int", "(di + xi) * ((ii + dc) * ((xc + duc) * (xuc + di)))", 11680},
-            {"int", "(di - 5) / (xc + 6)", 7},
-            {"int", "(di + xi + ii) % (duc - xuc)", 9},
-            {"int", "f(300, -3)", -897},
-            {"int", "f(di, dc) + f(xi, 2) * 3", -1011},
-            {"int", "f(-7, 100)", -800},
-            {"int", "di - g(11)", 1000 - 5},
-            {"int", "g(xi) - g(-di)", 10922 + 1 - (-333 - 1)},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.globals = std::string(kGlobals) +
+                "int f(int p, char q) { int t; t = p * q; return t - q; }\n"
+                "int g(int p) reentrant { return p / 3 + p % 3; }\n";
+    p.setup = kSetup;
+    p.checks = {
+        {"int", "((di + 1) * (xi - 2)) + ((ii + 3) * (dc - 4))", 29765 + 32753 - 65536},
+        {"int", "(di + xi) * ((ii + dc) * ((xc + duc) * (xuc + di)))", 11680},
+        {"int", "(di - 5) / (xc + 6)", 7},
+        {"int", "(di + xi + ii) % (duc - xuc)", 9},
+        {"int", "f(300, -3)", -897},
+        {"int", "f(di, dc) + f(xi, 2) * 3", -1011},
+        {"int", "f(-7, 100)", -800},
+        {"int", "di - g(11)", 1000 - 5},
+        {"int", "g(xi) - g(-di)", 10922 + 1 - (-333 - 1)},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 // More live values than temporaries: the oldest are pushed, their
@@ -246,65 +226,55 @@ TEST(ArithRun, DeepExpressionsAndCalls)
 // them.
 TEST(ArithRun, ExpressionsThatPushTemporaries)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.globals = std::string(kGlobals) + "xdata int a, b, c, d, e, f, g, h;\n";
-        p.setup = std::string(kSetup) + "    a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; h = 8;\n";
-        p.checks = {
-            {"int", "a + b + c + d + e", 15},
-            {"int", "((((((a + b) + c) + d) + e) + f) + g) + h", 36},
-            {"int", "a + (b + (c + (d + (e + (f + (g + h))))))", 36},
-            {"int", "(a + b) * (c + d) + (e + f) * (g + h) + (a + c) * (b + d)", 210},
-            {"int", "a - b - c - d - e - f - g - h", -34},
-            {"int", "(di + xi + ii + dc + xc) % (duc - xuc)", 25},
-            {"int", "((di + 1) * (xi - 2)) + ((ii + 3) * (dc - 4)) + ((di - 5) / (xc + 6))", -3011},
-            {"int", "a * b * c * d * e * f * g", 5040},
-            {"int", "h / (a + a) - g % (b + c) + f * (d - e)", 4 - 2 - 6},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.globals = std::string(kGlobals) + "xdata int a, b, c, d, e, f, g, h;\n";
+    p.setup = std::string(kSetup) + "    a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; h = 8;\n";
+    p.checks = {
+        {"int", "a + b + c + d + e", 15},
+        {"int", "((((((a + b) + c) + d) + e) + f) + g) + h", 36},
+        {"int", "a + (b + (c + (d + (e + (f + (g + h))))))", 36},
+        {"int", "(a + b) * (c + d) + (e + f) * (g + h) + (a + c) * (b + d)", 210},
+        {"int", "a - b - c - d - e - f - g - h", -34},
+        {"int", "(di + xi + ii + dc + xc) % (duc - xuc)", 25},
+        {"int", "((di + 1) * (xi - 2)) + ((ii + 3) * (dc - 4)) + ((di - 5) / (xc + 6))", -3011},
+        {"int", "a * b * c * d * e * f * g", 5040},
+        {"int", "h / (a + a) - g % (b + c) + f * (d - e)", 4 - 2 - 6},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 // Register variables and constants in code space as operands: neither is
 // ever written by an operator.
 TEST(ArithRun, RegisterVariablesAndCodeSpaceOperands)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.globals = "code int ci = 1234; code char cc = -3; code unsigned char cu = 200;\n";
-        p.locals = "    register int r; register char rc;\n";
-        p.setup = "    r = -300; rc = -7;\n";
-        p.checks = {
-            {"int", "ci + 1", 1235},
-            {"int", "ci - cc", 1237},
-            {"int", "cc * cu", -600},
-            {"int", "ci / cc", -411},
-            {"int", "cu % 7", 4},
-            {"int", "-cc", 3},
-            {"int", "cu", 200},
-            {"char", "ci", 0xD2 - 256},
-            {"int", "r + 1", -299},
-            {"int", "r", -300},
-            {"int", "r * rc", 2100},
-            {"int", "r / rc", 42},
-            {"int", "rc - r", 293},
-            {"int", "-r", 300},
-            {"int", "~rc", 6},
-            {"int", "r + ci", 934},
-            {"int", "r = rc", -7},
-            {"int", "r", -7},
-            {"int", "r += 10", 3},
-            {"int", "rc &= 0x70", 0x70},
-            {"int", "rc", 0x70},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.globals = "code int ci = 1234; code char cc = -3; code unsigned char cu = 200;\n";
+    p.locals = "    register int r; register char rc;\n";
+    p.setup = "    r = -300; rc = -7;\n";
+    p.checks = {
+        {"int", "ci + 1", 1235},
+        {"int", "ci - cc", 1237},
+        {"int", "cc * cu", -600},
+        {"int", "ci / cc", -411},
+        {"int", "cu % 7", 4},
+        {"int", "-cc", 3},
+        {"int", "cu", 200},
+        {"char", "ci", 0xD2 - 256},
+        {"int", "r + 1", -299},
+        {"int", "r", -300},
+        {"int", "r * rc", 2100},
+        {"int", "r / rc", 42},
+        {"int", "rc - r", 293},
+        {"int", "-r", 300},
+        {"int", "~rc", 6},
+        {"int", "r + ci", 934},
+        {"int", "r = rc", -7},
+        {"int", "r", -7},
+        {"int", "r += 10", 3},
+        {"int", "rc &= 0x70", 0x70},
+        {"int", "rc", 0x70},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 // The examples of the README's notes on the dialect.
@@ -341,63 +311,58 @@ const char* const kPointerSetup =
 
 TEST(ArithRun, PointerArithmeticOnEveryKind)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.globals = kPointers;
-        p.setup = kPointerSetup;
-        // Pointers that are locals: overlay cells, or the stack with -a.
-        p.locals = "    int _xdata *lp; char _data *ld;\n";
-        p.setup += "    lp = xarr; ld = iarr;\n";
-        p.checks = {
-            {"unsigned", "(unsigned)(xp + 1)", 0x1202},
-            {"unsigned", "(unsigned)(xp + 3)", 0x1206},
-            {"unsigned", "(unsigned)(1 + xp)", 0x1202},
-            {"unsigned", "(unsigned)(xp - 1)", 0x11FE},
-            {"unsigned", "(unsigned)(xp + -1)", 0x11FE},
-            {"unsigned", "(unsigned)(xp + di)", 0x19D0},
-            {"unsigned", "(unsigned)(xp + dc)", 0x11FE},
-            {"unsigned", "(unsigned)(xp - dc)", 0x1202},
-            {"unsigned", "(unsigned)(xp + duc)", 0x13FE},
-            {"unsigned", "(unsigned)(xarr + 2)", 0x1204},
-            {"unsigned", "(unsigned)(dp + 1)", 0x91},
-            {"unsigned", "(unsigned)(dp + dc)", 0x8F},
-            {"unsigned", "(unsigned)(dp - 1)", 0x8F},
-            {"unsigned", "(unsigned)(iarr + 3)", 0x93},
-            {"unsigned", "(unsigned)(ipd + 2)", 0xA4},
-            {"unsigned", "(unsigned)(sp + 2)", 0x1306},
-            {"unsigned", "(unsigned)(sp + dc)", 0x12FD},
-            {"unsigned", "(unsigned)(sp - 1)", 0x12FD},
-            {"unsigned", "(unsigned)(cp + 2)", 0x0104},
-            {"int _generic *", "gp", 0x011200},
-            {"int _generic *", "gp + 1", 0x011202},
-            {"int _generic *", "gp - 1", 0x0111FE},
-            // A carry out of the address leaves the memory-type byte alone.
-            {"int _generic *", "gp + -1", 0x0111FE},
-            {"int _generic *", "gp + di", 0x0119D0},
-            {"int _generic *", "cp", 0x020100},
-            {"char _generic *", "dp", 0x000090},
-            {"char _generic *", "dp + 1", 0x000091},
-            {"int _xdata *", "xp + 2", 0x1204},
-            {"int", "xp + 2 - xp", 2},
-            {"int", "(xp - 1) - xp", -1},
-            {"int", "xarr - (xp + 1)", -1},
-            {"int", "sp + 2 - sp", 2},
-            {"int", "sarr - (sp + 2)", -2},
-            {"int", "dp - (dp + 3)", -3},
-            {"int", "(dp + 3) - dp", 3},
-            {"int", "ipd - (ipd + 1)", -1},
-            {"int", "(gp + 3) - gp", 3},
-            {"unsigned", "(unsigned)(lp + 3)", 0x1206},
-            {"unsigned", "(unsigned)(lp + dc)", 0x11FE},
-            {"unsigned", "(unsigned)(ld - 1)", 0x8F},
-            {"int", "lp + 2 - lp", 2},
-            {"int", "ld - (ld + 3)", -3},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.globals = kPointers;
+    p.setup = kPointerSetup;
+    // Pointers that are locals: overlay cells, or the stack with -a.
+    p.locals = "    int _xdata *lp; char _data *ld;\n";
+    p.setup += "    lp = xarr; ld = iarr;\n";
+    p.checks = {
+        {"unsigned", "(unsigned)(xp + 1)", 0x1202},
+        {"unsigned", "(unsigned)(xp + 3)", 0x1206},
+        {"unsigned", "(unsigned)(1 + xp)", 0x1202},
+        {"unsigned", "(unsigned)(xp - 1)", 0x11FE},
+        {"unsigned", "(unsigned)(xp + -1)", 0x11FE},
+        {"unsigned", "(unsigned)(xp + di)", 0x19D0},
+        {"unsigned", "(unsigned)(xp + dc)", 0x11FE},
+        {"unsigned", "(unsigned)(xp - dc)", 0x1202},
+        {"unsigned", "(unsigned)(xp + duc)", 0x13FE},
+        {"unsigned", "(unsigned)(xarr + 2)", 0x1204},
+        {"unsigned", "(unsigned)(dp + 1)", 0x91},
+        {"unsigned", "(unsigned)(dp + dc)", 0x8F},
+        {"unsigned", "(unsigned)(dp - 1)", 0x8F},
+        {"unsigned", "(unsigned)(iarr + 3)", 0x93},
+        {"unsigned", "(unsigned)(ipd + 2)", 0xA4},
+        {"unsigned", "(unsigned)(sp + 2)", 0x1306},
+        {"unsigned", "(unsigned)(sp + dc)", 0x12FD},
+        {"unsigned", "(unsigned)(sp - 1)", 0x12FD},
+        {"unsigned", "(unsigned)(cp + 2)", 0x0104},
+        {"int _generic *", "gp", 0x011200},
+        {"int _generic *", "gp + 1", 0x011202},
+        {"int _generic *", "gp - 1", 0x0111FE},
+        // A carry out of the address leaves the memory-type byte alone.
+        {"int _generic *", "gp + -1", 0x0111FE},
+        {"int _generic *", "gp + di", 0x0119D0},
+        {"int _generic *", "cp", 0x020100},
+        {"char _generic *", "dp", 0x000090},
+        {"char _generic *", "dp + 1", 0x000091},
+        {"int _xdata *", "xp + 2", 0x1204},
+        {"int", "xp + 2 - xp", 2},
+        {"int", "(xp - 1) - xp", -1},
+        {"int", "xarr - (xp + 1)", -1},
+        {"int", "sp + 2 - sp", 2},
+        {"int", "sarr - (sp + 2)", -2},
+        {"int", "dp - (dp + 3)", -3},
+        {"int", "(dp + 3) - dp", 3},
+        {"int", "ipd - (ipd + 1)", -1},
+        {"int", "(gp + 3) - gp", 3},
+        {"unsigned", "(unsigned)(lp + 3)", 0x1206},
+        {"unsigned", "(unsigned)(lp + dc)", 0x11FE},
+        {"unsigned", "(unsigned)(ld - 1)", 0x8F},
+        {"int", "lp + 2 - lp", 2},
+        {"int", "ld - (ld + 3)", -3},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 } // namespace

@@ -310,28 +310,23 @@ TEST(AssignRun, BitsPassedAndReturned)
 // external (-mL -a) stack.
 TEST(AssignRun, LocalsOfEveryStorageScheme)
 {
-    for (const char* scheme : {"", "-a"}) {
-        SCOPED_TRACE(scheme);
-        CheckProgram p;
-        if (scheme[0] != '\0')
-            p.options = {scheme};
-        p.locals = "    int a; char c; unsigned char u; int b; char d;\n";
-        p.setup = "    a = -300; c = -2; u = 200; b = a; d = 5;\n";
-        p.checks = {
-            {"int", "a", -300},
-            {"int", "b", -300},
-            {"int", "c", -2},
-            {"int", "u", 200},
-            {"char", "a", -44},
-            {"int", "b = c", -2},
-            {"int", "b", -2},
-            {"int", "d = a", -44},
-            {"int", "c = u", -56},
-            {"unsigned", "u = c", 200},
-            {"int", "a = u", 200},
-        };
-        runChecks(p);
-    }
+    CheckProgram p;
+    p.locals = "    int a; char c; unsigned char u; int b; char d;\n";
+    p.setup = "    a = -300; c = -2; u = 200; b = a; d = 5;\n";
+    p.checks = {
+        {"int", "a", -300},
+        {"int", "b", -300},
+        {"int", "c", -2},
+        {"int", "u", 200},
+        {"char", "a", -44},
+        {"int", "b = c", -2},
+        {"int", "b", -2},
+        {"int", "d = a", -44},
+        {"int", "c = u", -56},
+        {"unsigned", "u = c", 200},
+        {"int", "a = u", 200},
+    };
+    runChecksAlsoWith(p, "-a");
 }
 
 } // namespace

@@ -27,13 +27,6 @@ int sizeOf(const char* type)
 
 } // namespace
 
-const std::vector<std::vector<std::string>>& modelConfigurations()
-{
-    static const std::vector<std::vector<std::string>> configurations = {
-        {}, {"-mL"}, {"-b"}, {"-mL", "-b"}};
-    return configurations;
-}
-
 std::string checkSource(const CheckProgram& p)
 {
     std::string text = p.globals;
@@ -57,11 +50,11 @@ void runChecks(const CheckProgram& p)
     for (const Check& c : p.checks)
         bytes += sizeOf(c.type);
     ASSERT_GT(bytes, 0);
-    for (const auto& configuration : modelConfigurations()) {
+    for (const vantortest::Variant& variant : vantortest::kModelVariants) {
         vantortest::CProgram program;
         program.source = checkSource(p);
         program.options = p.options;
-        program.options.insert(program.options.end(), configuration.begin(), configuration.end());
+        program.options.insert(program.options.end(), variant.options.begin(), variant.options.end());
         std::string options;
         for (const std::string& o : program.options)
             options += o + " ";
@@ -87,6 +80,17 @@ void runChecks(const CheckProgram& p)
             at += size;
         }
     }
+}
+
+void runChecksAlsoWith(CheckProgram p, const std::string& option)
+{
+    {
+        SCOPED_TRACE("as given");
+        runChecks(p);
+    }
+    SCOPED_TRACE(option);
+    p.options.push_back(option);
+    runChecks(p);
 }
 
 } // namespace vantor

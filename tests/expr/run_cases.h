@@ -27,13 +27,13 @@ struct CheckProgram {
     std::vector<std::string> options;   // added to every configuration
 };
 
-// The four configurations: small and large model, with and without -b.
-const std::vector<std::vector<std::string>>& modelConfigurations();
-
 // The program's source text: results r0, r1, ... at 01000H upwards.
 std::string checkSource(const CheckProgram& p);
 
 // Runs the program in every configuration and checks every result.
 void runChecks(const CheckProgram& p);
+// Runs the checks as the program gives them, and again with `option`
+// added (e.g. "-a", automatics on the stack).
+void runChecksAlsoWith(CheckProgram p, const std::string& option);
 
 } // namespace vantor
