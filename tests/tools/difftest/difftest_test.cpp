@@ -206,6 +206,67 @@ TEST(DifftestReducer, KeepsOnlyWhatTheFailureNeeds)
     }
 }
 
+// A difference made on purpose (the host's text of the switch assigns 2
+// where vantor's assigns 1) shrinks to a program that still compiles and
+// still differs.  Taking out the only statement after `default:` leaves a
+// label before `}`: the host's compiler accepts that, vantor refuses it
+// with a syntax error, so that candidate must not be kept.  Taking out the
+// switch makes both sides return the same value: no longer a difference,
+// although vantor's value is still not the original host's 10.
+TEST(DifftestReducer, KeepsOnlyCandidatesThatStillCompileAndDiffer)
+{
+    using vantor::difftest::Line;
+    using vantor::difftest::LineKind;
+    Program p;
+    auto line = [&](const std::string& d, const std::string& h, LineKind kind = LineKind::Pinned) {
+        Line l;
+        l.vantor = d;
+        l.host = h;
+        l.kind = kind;
+        l.last = static_cast<int>(p.lines.size());
+        p.lines.push_back(l);
+        return p.lines.size() - 1;
+    };
+    line("int g, h;", "int16_t g, h;");
+    line("int main()", "static int16_t vt_main(void)");
+    line("{", "{");
+    line("g = 0; h = 0;", "g = 0; h = 0;");
+    const std::size_t head = line("switch (g = 1) {", "switch (g = 2) {", LineKind::Statement);
+    line("default:", "default:");
+    line("h = 3;", "h = 3;", LineKind::Statement);
+    p.lines[head].last = static_cast<int>(line("}", "}"));
+    line("h = h + 5;", "h = h + 5;", LineKind::Statement);
+    line("return g + h;", "return g + h;");
+    line("}", "}");
+
+    const std::string cc = vantortest::findOnPath("gcc");
+    ASSERT_FALSE(cc.empty()) << "no gcc on PATH";
+    const vantortest::Toolchain tools = vantortest::defaultToolchain();
+    const vantor::difftest::Outcome host = vantor::difftest::runHost(p, cc);
+    ASSERT_EQ(host.verdict, Verdict::Same) << host.detail;
+    ASSERT_EQ(host.expected, 10);
+    const vantor::difftest::Outcome failure = vantor::difftest::runTarget(p, tools, {}, host.expected);
+    ASSERT_EQ(failure.verdict, Verdict::Differs) << failure.detail;
+    ASSERT_EQ(failure.actual, 9);
+
+    // The label left alone before '}' is a compile error of its own kind.
+    Program bare = p;
+    bare.lines.erase(bare.lines.begin() + static_cast<long>(head) + 2);
+    bare.lines[head].last -= 1;
+    const vantor::difftest::Outcome refused = vantor::difftest::runTarget(bare, tools, {}, host.expected);
+    EXPECT_EQ(refused.verdict, Verdict::CompileError) << refused.detail;
+    EXPECT_EQ(vantor::difftest::failureMark(refused), "syntax error") << refused.detail;
+
+    const Program r = vantor::difftest::reduceFailure(p, tools, cc, {}, failure);
+    EXPECT_EQ(r.vantorText(), "int g, h;\nint main()\n{\ng = 0; h = 0;\nswitch (g = 1) {\ndefault:\nh = 3;\n}\n"
+                              "return g + h;\n}\n");
+    const vantor::difftest::Outcome reducedHost = vantor::difftest::runHost(r, cc);
+    ASSERT_EQ(reducedHost.verdict, Verdict::Same) << reducedHost.detail;
+    const vantor::difftest::Outcome reduced = vantor::difftest::runTarget(r, tools, {}, reducedHost.expected);
+    EXPECT_EQ(reduced.verdict, Verdict::Differs) << reduced.detail;
+    EXPECT_EQ(reducedHost.expected, 5);
+    EXPECT_EQ(reduced.actual, 4);
+}
 
 // The slice CI runs: fixed seeds, in the small and the large model, with
 // and without the optimiser, each with a set of constructs the compiler

@@ -156,14 +156,29 @@ int main(int argc, char** argv)
     unsigned long programs = 0, runs = 0, problems = 0;
     auto report = [&](const Program& p, const std::vector<std::string>& options, const Outcome& o) {
         Program shown = p;
-        if (s.reduce && (o.verdict == Verdict::Differs || o.verdict == Verdict::CompileError || o.verdict == Verdict::CompileHang ||
-                         o.verdict == Verdict::RunError || o.verdict == Verdict::AssembleError))
+        // The reduced program's own values: taking out statements changes
+        // what main returns on both sides.
+        Outcome reduced = o;
+        const bool reducing = s.reduce && (o.verdict == Verdict::Differs || o.verdict == Verdict::CompileError ||
+                                           o.verdict == Verdict::CompileHang || o.verdict == Verdict::RunError ||
+                                           o.verdict == Verdict::AssembleError);
+        if (reducing) {
             shown = vantor::difftest::reduceFailure(p, tools, cc, options, o, s.compileSeconds);
+            const Outcome host = vantor::difftest::runHost(shown, cc);
+            reduced = host.verdict == Verdict::Same
+                          ? vantor::difftest::runTarget(shown, tools, options, host.expected, s.compileSeconds)
+                          : host;
+        }
         std::lock_guard<std::mutex> hold(lock);
         std::printf("seed %llu options %s: %s", static_cast<unsigned long long>(p.seed), joined(options).c_str(),
                     vantor::difftest::verdictName(o.verdict));
         if (o.verdict == Verdict::Differs)
             std::printf(" (expected %d, got %d)", o.expected, o.actual);
+        if (reducing) {
+            std::printf("; reduced: %s", vantor::difftest::verdictName(reduced.verdict));
+            if (reduced.verdict == Verdict::Differs || reduced.verdict == Verdict::Same)
+                std::printf(" (expected %d, got %d)", reduced.expected, reduced.actual);
+        }
         std::printf("\n");
         if (!s.keep.empty()) {
             std::filesystem::create_directories(s.keep);
@@ -173,13 +188,13 @@ int main(int argc, char** argv)
             const std::string base = s.keep + "/seed" + std::to_string(p.seed) + (tag.empty() ? "" : "_" + tag);
             std::ofstream(base + ".c") << shown.vantorText();
             std::ofstream(base + ".host.c") << shown.hostText();
-            std::ofstream(base + ".txt") << "options " << joined(options) << "\n" << vantor::difftest::verdictName(o.verdict)
-                                         << "\nexpected " << o.expected << " actual " << o.actual << "\n"
-                                         << o.detail << "\n";
+            std::ofstream(base + ".txt") << "options " << joined(options) << "\n" << vantor::difftest::verdictName(reduced.verdict)
+                                         << "\nexpected " << reduced.expected << " actual " << reduced.actual << "\n"
+                                         << reduced.detail << "\n";
         } else {
             std::printf("%s", shown.vantorText().c_str());
             if (o.verdict != Verdict::Differs)
-                std::printf("--- detail ---\n%s\n", o.detail.substr(0, 4000).c_str());
+                std::printf("--- detail ---\n%s\n", reduced.detail.substr(0, 4000).c_str());
         }
         std::fflush(stdout);
     };

@@ -82,8 +82,10 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
         out.detail = messages;
         return out;
     }
-    if ((compiled.status != 0 && compiled.status != 1) || messages.find("ERROR") != std::string::npos ||
-        !dir.exists("prog.A51")) {
+    // Any error makes the compiler exit with status 1 (warnings alone give
+    // 0), and it still writes what it compiled: a syntax error has no
+    // "ERROR" in its message, so the status is what tells.
+    if (compiled.status != 0 || messages.find("ERROR") != std::string::npos || !dir.exists("prog.A51")) {
         out.verdict = Verdict::CompileError;
         out.detail = "vantor exited with status " + std::to_string(compiled.status) + "\n" + messages;
         return out;
@@ -155,6 +157,8 @@ std::string failureMark(const Outcome& o)
     const std::size_t check = d.find("internal check failed");
     if (check != std::string::npos)
         return "internal check failed";
+    if (d.find("syntax error") != std::string::npos)
+        return "syntax error";
     return d.substr(0, d.find('\n'));
 }
 

@@ -54,13 +54,18 @@ Outcome runTarget(const Program& program, const vantortest::Toolchain& tools,
 Program reduce(const Program& program, const std::function<bool(const Program&)>& stillFails);
 
 // What tells one compile error from another: the first "ERROR( n)" of
-// the messages, else the internal check's text, else the exit status; empty
+// the messages, else the internal check's text, else "syntax error", else
+// the exit status; empty
 // for the other verdicts.
 std::string failureMark(const Outcome& o);
 
 // reduce() with the test that the host still runs clean and the target run
-// with `options` still fails as `failure` did: the same verdict (for
-// Differs: any value other than the host's) and the same failureMark.
+// with `options` still fails as `failure` did: the same verdict and the
+// same failureMark.  A candidate that vantor refuses (a syntax error left
+// by taking out the only statement after a label) is never kept for a
+// difference: for Differs, both sides must run, and the host's value is
+// measured again on each candidate, so the target's must differ from the
+// candidate's own host value, not from the original's.
 Program reduceFailure(const Program& program, const vantortest::Toolchain& tools, const std::string& cc,
                       const std::vector<std::string>& options, const Outcome& failure,
                       int compileSeconds = kCompileSeconds);
