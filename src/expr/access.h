@@ -103,7 +103,7 @@ void adjustSP(int n);
 // Pops a spilled value back into temporaries.
 value* unspill(value* v);
 // The lease of a value about to be kept in reach while other code is
-// generated: how often its first register had been handed out.  The
+// generated: the lease its first register was handed out with.  The
 // register may be pushed and handed out again meanwhile; `reclaim` pops
 // the value back if it was pushed (the entry with that lease), and
 // otherwise returns it as it is.

@@ -33,7 +33,7 @@ value* newTemp()
             reg->sym = nullptr;
             reg->type = nullptr;
             reg->etype = nullptr;
-            ++reg->usecount;
+            reg->usecount = nextLease();
             return reg;
         }
         if (spillTemps() == 0)

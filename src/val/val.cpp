@@ -188,8 +188,18 @@ void freeRegister(value* v)
     v->flags &= ~issaved;
 }
 
+namespace {
+int lastLease = 0;
+} // namespace
+
+int nextLease()
+{
+    return ++lastLease;
+}
+
 void clearRegUse()
 {
+    lastLease = 0;
     for (value* reg : tempRegs)
         reg->usecount = 0;
 }

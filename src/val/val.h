@@ -51,7 +51,7 @@ struct value {
     value* spillof;             // on a spill copy: the register copied
     value* copyof;              // on a register: what it currently duplicates
     value* partner;             // on R0: the operand @R0
-    int usecount;               // on R2..R7: times handed out since clearRegUse
+    int usecount;               // on R2..R7: the lease of its value (0: unused since clearRegUse)
     int flags;                  // value flags above
 };
 
@@ -122,6 +122,11 @@ value* newTemp();
 // How many of R2 to R7 are in use (temporaries and register variables).
 int busyTempCount();
 void freeRegister(value* v);
+// Every handout of a register gets a lease number that no other handout
+// since clearRegUse has, whichever register it was: a value popped back
+// into another register keeps its lease, so a register's own count would
+// repeat another value's.
+int nextLease();
 void clearRegUse();
 int countRegUse();
 

@@ -166,5 +166,54 @@ TEST(SpillRun, RecursionWithConditionalArgument)
     expectZeroEverywhere(kRecursionWithConditionalArgument, {"-a"});
 }
 
+// The shift count waits pushed while the comparison is made.  A register
+// popped back took the use count of the register it was pushed from, so
+// the comparison's result was handed out with the very lease the count
+// had been noted with: the cast reclaimed the count as its operand, and
+// the shift shifted the count by the comparison.  Whether two leases meet
+// depends on every handout before them, so this program keeps the shape
+// (and the position in its file) in which they met.
+const char* const kLeaseAfterPop = R"C(
+struct s0 { signed char m0; int m1; unsigned int m2; };
+data int g4;
+xdata unsigned int a0[5];
+idata int a1[3];
+xdata int a2[5];
+xdata struct s0 st0;
+int _generic *p0;
+
+void store(signed char k)
+{
+    st0.m2 = (((unsigned int)(((-13) << (*(p0 + (a0[1] % 5u)) & 15)) >= (st0.m2 - g4)))
+              << (((a0[2] * a1[(a0[0] % 3u)]) | (st0.m0 - k)) & 15u));
+}
+
+int main()
+{
+    p0 = a2;
+    store(0);
+    if (st0.m2 != 1u) return 1;
+    st0.m0 = 5;
+    store(1);
+    if (st0.m2 != 16u) return 2;
+    /* -13 << 4 is 0FF30H, below 16 - 20 (0FFFCH) */
+    a2[0] = 4;
+    g4 = 20;
+    store(2);
+    if (st0.m2 != 0u) return 3;
+    g4 = 0;
+    a0[2] = 1;
+    a1[0] = 8;
+    store(5);
+    if (st0.m2 != 256u) return 4;
+    return 0;
+}
+)C";
+
+TEST(SpillRun, LeaseAfterPop)
+{
+    expectZeroEverywhere(kLeaseAfterPop);
+}
+
 } // namespace
 } // namespace vantortest
