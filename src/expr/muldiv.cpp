@@ -91,13 +91,20 @@ value* asInt(value* v)
 }
 
 // The int path: both promoted, the routine called; a constant right
-// operand of 1 leaves the left one as it is (no code).
+// operand of 1 leaves the left one's value as it is (no routine).  The
+// result is still the operation's int: an unsigned char in direct data
+// keeps its one byte through the promotion (its byte 1 is read as 0), and
+// x * 1u is unsigned for an int x.
 value* wordRoutine(const char* name, value* l, value* r, bool isUnsignedResult, bool shortcut)
 {
     l = asInt(l);
     r = asInt(r);
     if (shortcut && isConstant(r) && constValue(r) == 1) {
         freeValueList(r);
+        if (valueSize(l) == 2 && isUnsignedInt(l) == isUnsignedResult)
+            return l;
+        l = fitBytes(ownTemps(l), 2);
+        setIntResult(l, isUnsignedResult);
         return l;
     }
     if (isConstant(r)) {

@@ -147,6 +147,15 @@ TEST(ArithRun, MultiplyDivideAndRemainder)
         {"int", "-7 % 2", -1},
         {"int", "di * 3 + xi / 7", 7681},
         {"int", "(di + 1) * (dc - 1) / (xc % 10)", -286},
+        // A product or quotient with 1 needs no routine but is still the
+        // int of the operation: an unsigned char in data is widened, and
+        // an unsigned int constant makes the result unsigned.
+        {"unsigned", "(duc * 1u) << 8", 65280},
+        {"unsigned", "(duc / 1u) << 8", 65280},
+        {"int", "(duc * 1) - 256 < 0", 1},
+        {"int", "(xuc * 1) - 201 < 0", 1},
+        {"int", "ii * 1u > 0", 1},
+        {"int", "ii / 1u > 0", 1},
     };
     runChecks(p);
 }
