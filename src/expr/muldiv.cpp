@@ -64,14 +64,20 @@ void byteRoutine(int code, value* l, value* r)
     emit(code, regA, regB);
 }
 
-// The register for a byte result, typed like the left operand (like the
-// right one when the left is a bit): an operand's own temporary (the left
-// one first), else a new one.
+// The register for a byte result of div AB: an operand's own temporary
+// (the left one first), else a new one.  It is typed like the left
+// operand, or as an unsigned char when that is a bit or a char constant
+// (div AB divides unsigned bytes: (signed char)100 / u + u adds two
+// unsigned chars).
 value* byteResult(value* l, value* r)
 {
-    link* type = copyChain(isBitOrField(l) ? r->type : l->type);
-    if (link* spec = getSpec(type); spec != nullptr && spec->sclass == SC_LITERAL)
-        spec->sclass = SC_DEFAULT;
+    link* type = nullptr;
+    if (isBitOrField(l) || isConstant(l)) {
+        type = newCharSpec();
+        type->sflags |= isunsigned;
+    } else {
+        type = copyChain(l->type);
+    }
     value* t = isOwnTemp(l) ? l : (isOwnTemp(r) ? r : newTemp());
     if (t != l)
         freeValueList(l);
@@ -174,7 +180,10 @@ value* genMultiply(value* left, value* right)
         t->type = type;
         t->etype = getSpec(type);
         if (t->etype != nullptr) {
+            // The 16-bit product is an int, as C makes it: 200 * 100 is
+            // 20000, greater than -1.
             t->etype->noun = NOUN_INT;
+            t->etype->sflags &= ~isunsigned;
             if (t->etype->sclass == SC_LITERAL)
                 t->etype->sclass = SC_DEFAULT;
         }

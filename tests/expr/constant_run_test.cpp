@@ -76,6 +76,7 @@ std::int32_t cValue(std::int32_t a, int op, std::int32_t b, bool isUnsigned)
     case '&': return asOperand(a & b, isUnsigned);
     case '|': return asOperand(a | b, isUnsigned);
     case '^': return asOperand(a ^ b, isUnsigned);
+    case '*': return asOperand(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b)), isUnsigned);
     case '/': return asOperand(a / b, isUnsigned);
     default: return asOperand(a % b, isUnsigned);
     }
@@ -156,6 +157,60 @@ TEST(ConstantOperandRun, BitwiseResultsAreInts)
 TEST(ConstantOperandRun, DivisionByHexadecimalAndUnsignedConstants)
 {
     runChecks(program(pairChecks({'/', '%'})));
+}
+
+// x * 1 and x / 1 need no routine, x * 0, x / -1 and x % 1 call one: the
+// result is an int all the same (unsigned with 1u or an unsigned int), so
+// a char or bit operand is widened: (c / 1) << 8 keeps its high byte,
+// (c / 1) < lo compares ints.  Each result is also shifted right by 15
+// and compared with lo = -2, which a signed and an unsigned result give
+// differently.
+TEST(ConstantOperandRun, ProductsAndQuotientsWithoutARoutineAreInts)
+{
+    const Variable variables[] = {
+        {"sc", 1, false, -2}, {"nc", 1, false, -128}, {"uc", 1, true, 200}, {"dc", 1, true, 200},
+        {"b1", 1, true, 1},   {"si", 2, false, -2},  {"ui", 2, true, 40000},
+    };
+    const Constant constants[] = {{"1", 1, false}, {"1u", 1, true}, {"0", 0, false}, {"(-1)", -1, false}};
+    std::vector<Check> checks;
+    for (const Variable& v : variables) {
+        for (const Constant& k : constants) {
+            const bool isUnsigned = k.isUnsigned || (v.bytes == 2 && v.isUnsigned);
+            for (const int op : {'*', '/', '%'}) {
+                for (const bool constantLeft : {false, true}) {
+                    if (constantLeft && op != '*')
+                        continue;
+                    if (op != '*' && asOperand(k.number, isUnsigned) == 0)
+                        continue;
+                    const std::string o = " " + opText(op) + " ";
+                    const std::string e = constantLeft ? k.text + o + v.name : v.name + o + k.text;
+                    const std::int32_t r = cValue(variableNumber(v), op, k.number, isUnsigned);
+                    checks.push_back({"unsigned", "(" + e + ") << 8", (r << 8) & 0xFFFF});
+                    const std::int32_t shifted = isUnsigned ? (r & 0xFFFF) >> 15 : r >> 15;
+                    checks.push_back({"unsigned", "(" + e + ") >> 15", shifted & 0xFFFF});
+                    checks.push_back({"unsigned", "(" + e + ") < lo", cValue(r, '<', -2, isUnsigned)});
+                }
+            }
+        }
+    }
+    // The sums that show it, and the product of two unsigned chars (mul
+    // AB), which is an int too.
+    checks.push_back({"int", "(uc / 1) + w", 300});
+    checks.push_back({"int", "(dc * 1) + w", 300});
+    checks.push_back({"int", "(uc / 2) + w + w", 300});
+    checks.push_back({"int", "(dc % 201) + w", 300});
+    checks.push_back({"int", "(dc / (unsigned char)1) + w", 44});
+    checks.push_back({"int", "(dc / (signed char)1) + w", 44});
+    checks.push_back({"int", "((signed char)100 % dc) + w", 200});
+    checks.push_back({"int", "('\\x64' / b1) + w", 200});
+    checks.push_back({"unsigned", "(dc * w) < lo", 0});
+    checks.push_back({"unsigned", "(uc * b1) > lo", 1});
+    CheckProgram p;
+    p.globals = "signed char sc; idata signed char nc; xdata unsigned char uc; data unsigned char dc, w;\n"
+                "bit b1; int si, lo; xdata unsigned ui;\n";
+    p.setup = "    sc = -2; nc = -128; uc = 200; dc = 200; w = 100; b1 = 1; si = -2; lo = -2; ui = 40000u;\n";
+    p.checks = std::move(checks);
+    runChecks(p);
 }
 
 // The conditional operator: an int constant in one branch and a char in
