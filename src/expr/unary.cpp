@@ -38,6 +38,18 @@ value* ownInt(value* v)
     return v;
 }
 
+// A char constant as the operand of unary -, + or ~ is promoted as C
+// promotes it, to a signed int: ~(unsigned char)6 is -7, not the byte
+// 0F9H, and -(unsigned char)6 + c adds ints.
+value* promotedConstant(value* v)
+{
+    if (nounIn(v, {NOUN_CHAR})) {
+        v->type->noun = NOUN_INT;
+        v->type->sflags &= ~isunsigned;
+    }
+    return v;
+}
+
 } // namespace
 
 value* genUnaryMinus(int op, value* v)
@@ -52,8 +64,10 @@ value* genUnaryMinus(int op, value* v)
     }
     if (!isDirectValue(v))
         v = prepareOperand(v);
-    if (isConstant(v))
+    if (isConstant(v)) {
+        v = promotedConstant(v);
         return op == '-' ? negConst(v) : v;
+    }
     if (op == '+')
         return v->type->noun == NOUN_INT ? v : promoteOperand(v);
     value* t = ownInt(v);
@@ -86,7 +100,7 @@ value* genComplement(value* v)
         return v;
     }
     if (isConstant(v))
-        return complConst(v);
+        return complConst(promotedConstant(v));
     value* t = ownInt(v);
     for (int k = 0; k < 2; ++k) {
         value* byte = operandByte(t, k);

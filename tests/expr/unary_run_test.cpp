@@ -93,6 +93,13 @@ TEST(UnaryRun, CharOperandGivesASignedInt)
         {"int", "(-duc) >> 15", -1},
         {"int", "(~xuc) >> 15", -1},
         {"int", "-duc > di", 0},
+        // A char constant too: ~(unsigned char)6 is the int -7.
+        {"int", "(~(unsigned char)6) >> 15", -1},
+        {"int", "xuc ? di : ~(unsigned char)6", -7},
+        {"int", "(-(unsigned char)6) + xuc", -6},
+        {"int", "(~'a') + duc", -98 + 255},
+        {"int", "(+(unsigned char)200) + duc", 455},
+        {"int", "(-(signed char)(-128)) >> 7", 1},
     };
     runChecks(p);
 }
