@@ -69,7 +69,7 @@ value* genUnaryMinus(int op, value* v)
         return op == '-' ? negConst(v) : v;
     }
     if (op == '+')
-        return v->type->noun == NOUN_INT ? v : promoteOperand(v);
+        return v->type->noun == NOUN_INT ? v : ownInt(v);
     value* t = ownInt(v);
     char label[kValueNameSize];
     newExprLabel(label, sizeof label);

@@ -100,6 +100,10 @@ TEST(UnaryRun, CharOperandGivesASignedInt)
         {"int", "(~'a') + duc", -98 + 255},
         {"int", "(+(unsigned char)200) + duc", 455},
         {"int", "(-(signed char)(-128)) >> 7", 1},
+        {"int", "(+duc) << 8", 0xFF00 - 0x10000},
+        {"int", "(+duc) + duc", 510},
+        {"int", "(+b1) << 8", 256},
+        {"int", "(+dc) >> 15", -1},
     };
     runChecks(p);
 }
