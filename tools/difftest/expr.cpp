@@ -293,6 +293,21 @@ Ex Builder::compare(Base, int depth)
         if (r.isConst)
             r = operand(rt, depth - 1);
     }
+    // A char compared with a constant it cannot hold is decided at compile
+    // time, and the comparison becomes a constant: beside another constant
+    // it is folded as an int, not by the char rules, so
+    // (unsigned char)(sc < (unsigned char)255) - (unsigned char)3 is -2
+    // where the char difference of a comparison that is not decided is
+    // 254.  The constant stays inside the char's range.  (A signed char
+    // against an unsigned int constant above 127 is compared as an int.)
+    const auto decided = [](const Ex& k, Base other) {
+        return k.isConst && isChar(other) && !(other == Base::SC && k.t == Base::UI) &&
+               (k.value < minOf(other) || k.value > maxOf(other));
+    };
+    if (decided(l, rt))
+        l = operand(lt, depth - 1);
+    if (decided(r, lt))
+        r = operand(rt, depth - 1);
     Ex e;
     e.t = Base::SC;
     e.d = paren(l.d + " " + op + " " + r.d);

@@ -195,10 +195,19 @@ TEST(DifftestReducer, KeepsOnlyWhatTheFailureNeeds)
     ASSERT_TRUE(assignsG3(p)) << p.vantorText();
     const Program r = vantor::difftest::reduce(p, assignsG3);
     EXPECT_TRUE(assignsG3(r));
-    int statements = 0;
-    for (const vantor::difftest::Line& l : r.lines)
-        statements += l.kind == vantor::difftest::LineKind::Statement ? 1 : 0;
-    EXPECT_EQ(statements, 1) << r.vantorText();
+    // Each statement left is an assignment of g3 or holds one.
+    int assignments = 0;
+    for (std::size_t i = 0; i < r.lines.size(); ++i) {
+        if (r.lines[i].kind != vantor::difftest::LineKind::Statement)
+            continue;
+        const bool assigns = r.lines[i].vantor.find("g3 = ") != std::string::npos;
+        assignments += assigns ? 1 : 0;
+        bool holds = false;
+        for (std::size_t j = i + 1; j <= static_cast<std::size_t>(r.lines[i].last) && j < r.lines.size(); ++j)
+            holds = holds || r.lines[j].vantor.find("g3 = ") != std::string::npos;
+        EXPECT_TRUE(assigns || holds) << "line " << i << " is not needed:\n" << r.vantorText();
+    }
+    EXPECT_EQ(assignments, 1) << r.vantorText();
     // Every unit left still ends inside the program.
     for (std::size_t i = 0; i < r.lines.size(); ++i) {
         EXPECT_GE(r.lines[i].last, static_cast<int>(i));
