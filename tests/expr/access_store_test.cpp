@@ -172,6 +172,50 @@ TEST_F(Spills, OldestSavedValueIsPushedAndComesBackInByteOrder)
     EXPECT_EQ(busyTempCount(), 0);
 }
 
+// A value popped back into other registers is a new handing-out of them:
+// its holder's lease must not be one that a pushed entry of the same
+// register still carries, or the live value would be taken for that
+// entry and the entry popped in its place.
+TEST_F(Spills, PoppedValueIsNotTakenForAnOlderPushedOne)
+{
+    value* a = loaded(spec(NOUN_INT), 2);   // R2, R3
+    markSaved(a);
+    const int leaseA = leaseOf(a);
+    value* b = loaded(spec(NOUN_INT), 2);   // R4, R5
+    markSaved(b);
+    const int leaseB = leaseOf(b);
+    value* c = loaded(spec(NOUN_INT), 2);   // R6, R7
+    value* t1 = newTemp();                  // pushes a
+    value* t2 = newTemp();
+    value* t3 = newTemp();                  // pushes b
+    EXPECT_EQ(spillDepth(), 4);
+    freeValueList(t1);
+    freeValueList(t2);
+    freeValueList(t3);
+    code();
+
+    // b comes back into R2 and R3, the registers of a's pushed entries.
+    value* back = reclaim(b, leaseB);
+    EXPECT_EQ(code(), (Lines{"pop AR2", "pop AR3"}));
+    ASSERT_EQ(back, regR3);
+    markSaved(back);
+    const int leaseBack = leaseOf(back);
+    EXPECT_EQ(reclaim(back, leaseBack), back);
+    EXPECT_EQ(code(), Lines{});
+    EXPECT_EQ(spillDepth(), 2);
+
+    // a is still pushed, and comes back whole into R4 and R5.
+    value* again = reclaim(a, leaseA);
+    EXPECT_EQ(code(), (Lines{"pop AR4", "pop AR5"}));
+    EXPECT_EQ(spillDepth(), 0);
+    ASSERT_EQ(again, regR5);
+    EXPECT_EQ(again->next, regR4);
+    freeValueList(again);
+    freeValueList(back);
+    freeValueList(c);
+    EXPECT_EQ(busyTempCount(), 0);
+}
+
 TEST_F(Spills, NothingSavedMeansNothingPushed)
 {
     value* a = loaded(spec(NOUN_INT), 2);

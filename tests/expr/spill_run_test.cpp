@@ -215,5 +215,67 @@ TEST(SpillRun, LeaseAfterPop)
     expectZeroEverywhere(kLeaseAfterPop);
 }
 
+// Seed 312 in the large model: with a register's lease repeated after a
+// pop, the deep index chain took a live value for an older pushed entry of
+// that register and popped down to it, into registers that were not free
+// (message 10).  The || before it only shifts the leases so that they
+// meet; as above, the shape is kept as it was found.
+const char* const kIndexChainAfterPoppedValues = R"C(
+struct s0 { unsigned int m0; int m1; unsigned int m2[3]; };
+struct s1 { int m0; int m1[3]; unsigned int m2[4]; unsigned int m3[4]; };
+xdata unsigned char g1;
+unsigned int g3;
+idata unsigned int g4;
+signed char g5;
+idata signed char a0[5];
+idata struct s0 st0;
+idata struct s0 sa0[2];
+idata struct s1 st1;
+xdata struct s1 sa1[3];
+int _generic *p1;
+xdata int pv[8];
+xdata int la[2];
+xdata unsigned char g7;
+
+unsigned int f0(unsigned int p1_)
+{
+    unsigned char l2;
+    unsigned char c1;
+    c1 = 0; do {
+        c1++;
+        if ((((signed char)9) | g5)) break;
+    } while (c1 < 4);
+    l2 = g7;
+    la[0] = ((int)(((unsigned char)(!g1)) || (p1[0] % (p1_ | 1u))));
+    switch (((l2 ? la[(c1 & 1)] : 3) & 3)) {
+    case 0:
+        p1_ = (a0[4] + ((signed char)127));
+    case 3:
+    case 1:
+        p1_ = (((sa1[(sa1[(sa0[(*(p1 + (g3 % 8u)) & 1)].m2[(st1.m3[(st0.m2[(st0.m0 % 3u)] % 4u)] % 3u)] % 3u)].m2[(g4 % 4u)] % 3u)].m1[(st0.m0 % 3u)] % ((signed char)13)) * (g4 & ((unsigned char)9))) >> 1);
+    default: ;
+    }
+    return p1_ + la[0];
+}
+
+int main()
+{
+    p1 = pv; g7 = 1; la[1] = 5;
+    g3 = 11; pv[3] = 7; st0.m0 = 4; st0.m2[1] = 6; st1.m3[2] = 5;
+    sa0[1].m2[2] = 8; g4 = 11; sa1[2].m2[3] = 10; sa1[1].m1[1] = 100;
+    /* la[0] is 1 (!g1); case 1: sa1[1].m1[1] % 13 is 9, (9 * (11 & 9)) >> 1 is 40 */
+    if (f0(3) != 41) return 1;
+    g1 = 1; pv[0] = 6;
+    /* 6 % 3 is 0: la[0] is 0, la[1] & 3 still picks case 1 */
+    if (f0(2) != 40) return 2;
+    return 0;
+}
+)C";
+
+TEST(SpillRun, IndexChainAfterPoppedValues)
+{
+    expectZeroEverywhere(kIndexChainAfterPoppedValues);
+}
+
 } // namespace
 } // namespace vantortest
