@@ -284,15 +284,8 @@ Ex Builder::compare(Base, int depth)
     Ex l = expr(lt, depth - 1);
     if (l.isConst && r.isConst)
         l = operand(lt, depth - 1);
-    // A signed value meeting an unsigned int is compared unsigned, as in C;
-    // the dialect compares a signed value with an unsigned constant signed,
-    // so neither operand of such a pair is a constant.
-    if ((lt == Base::UI && isSigned(rt)) || (rt == Base::UI && isSigned(lt))) {
-        if (l.isConst)
-            l = operand(lt, depth - 1);
-        if (r.isConst)
-            r = operand(rt, depth - 1);
-    }
+    // A signed value meeting an unsigned int, a constant too, is compared
+    // unsigned, as in C.
     // A char compared with a constant it cannot hold is decided at compile
     // time, and the comparison becomes a constant: beside another constant
     // it is folded as an int, not by the char rules, so

@@ -14,10 +14,11 @@
 // counts stay below the width, divisors are never zero (and never -1),
 // indexes stay inside their arrays, && and || have no side effects, no
 // operator has two constant operands (the dialect folds those in 32-bit
-// arithmetic without the char rules), + - & | ^ never take two chars of
-// different signedness (the dialect gives the result the first one's
-// sign), and a signed value is never compared with an unsigned constant
-// (the dialect compares those signed).  A char constant that is not
+// arithmetic without the char rules), no char is compared with a constant
+// it cannot hold (that comparison is folded too), and & | ^ never take two
+// chars of different signedness (the dialect makes the result unsigned).
+// A char sum or difference takes the first operand's signedness, and a
+// signed value meets an unsigned constant as C has it.  A char constant that is not
 // negative is an unsigned byte to the dialect: with an unsigned char it is
 // divided by div AB and the quotient stays an unsigned char.
 //

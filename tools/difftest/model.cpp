@@ -78,9 +78,10 @@ bool binaryResult(const std::string& op, Base l, Base r, Base& result)
             result = l == Base::UC && r == Base::UC ? Base::UC : Base::SI;
             return true;
         }
-        // + - & | ^ stay char.  The sign the dialect gives a mixed pair is
-        // its own (the first operand's), not C's, so such pairs are not made.
-        if (isSigned(l) != isSigned(r))
+        // + - & | ^ stay char.  A sum or difference of a mixed pair takes
+        // the first operand's signedness; & | ^ of a mixed pair are not
+        // made (the dialect makes those unsigned).
+        if (isSigned(l) != isSigned(r) && op != "+" && op != "-")
             return false;
         result = l;
         return true;
