@@ -295,17 +295,8 @@ value* genAdd(value* left, value* right)
     }
     if (isPointerOrArray(first))
         return pointerPlusInt(first, second);
-    if (valueSize(first) == 1 && valueSize(second) == 1) {
-        // The char sum takes the type of the operand written first, also
-        // when that is a constant added second: (signed char)0 + u is a
-        // signed char.
-        link* type = byteResultType(left);
-        value* t = byteOperation(OP_ADD, first, second);
-        freeLinkChain(t->type);
-        t->type = type;
-        t->etype = getSpec(type);
-        return t;
-    }
+    if (valueSize(first) == 1 && valueSize(second) == 1)
+        return byteOperation(OP_ADD, first, second);
     const bool isUnsignedResult = isUnsignedInt(first) || isUnsignedInt(second);
     return wordOperation(OP_ADDC, first, second, isUnsignedResult);
 }

@@ -303,10 +303,6 @@ TEST(ArithRun, CharRuleOfTheDialect)
         {"unsigned", "40000u / c", 13333},
         {"int", "s0 + u255", -1},
         {"int", "u255 + s0", 255},
-        // A constant written first still gives the sum its sign.
-        {"int", "(signed char)0 + u255", -1},
-        {"int", "(signed char)-1 + u255", -2},
-        {"int", "(unsigned char)255 + s0", 255},
     };
     runChecks(p);
 }

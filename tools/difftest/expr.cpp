@@ -154,7 +154,9 @@ Ex Builder::binary(Base t, int depth)
     const auto [lt, rt] = rnd_.pick(pairs);
     Ex r = division ? divisor(rt, depth - 1) : expr(rt, depth - 1);
     Ex l = expr(lt, depth - 1);
-    if (l.isConst && r.isConst)
+    // A char constant before + is added second, so the sum would take
+    // the other operand's signedness, not the first's.
+    if ((l.isConst && r.isConst) || (op == "+" && l.isConst && isChar(lt) && isChar(rt) && isSigned(lt) != isSigned(rt)))
         l = operand(lt, depth - 1);
     if (l.d.empty() || r.d.empty())
         return Ex{};

@@ -17,7 +17,8 @@
 // arithmetic without the char rules), no char is compared with a constant
 // it cannot hold (that comparison is folded too), and & | ^ never take two
 // chars of different signedness (the dialect makes the result unsigned).
-// A char sum or difference takes the first operand's signedness, and a
+// A char sum or difference takes the first operand's signedness (a char
+// constant is never first in such a sum: + adds it second), and a
 // signed value meets an unsigned constant as C has it.  A char constant that is not
 // negative is an unsigned byte to the dialect: with an unsigned char it is
 // divided by div AB and the quotient stays an unsigned char.
