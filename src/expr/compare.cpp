@@ -40,10 +40,14 @@ int charMax(const value* v)
     return isUnsignedSpec(v) ? 255 : 127;
 }
 
-// A literal 0 or 1 as the folded result of a comparison.
+// A literal 0 or 1 as the result of a comparison decided at compile
+// time: a char, as the comparison made at run time gives, so that it
+// meets a char beside it as a char.
 value* truthConstant(bool holds)
 {
-    return intConstant(holds ? "1" : "0");
+    value* v = intConstant(holds ? "1" : "0");
+    v->etype->noun = NOUN_CHAR;
+    return v;
 }
 
 // The relation between two numbers.

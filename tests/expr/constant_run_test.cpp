@@ -232,5 +232,19 @@ TEST(ConstantOperandRun, ConditionalWithAConstantBranch)
     runChecks(p);
 }
 
+// A char against a constant it cannot hold is decided at compile time;
+// the 0 or 1 is still the char a comparison gives, so beside a char it
+// works as a char, as the comparison made at run time does (uc != zc).
+TEST(ConstantOperandRun, DecidedComparisonIsAChar)
+{
+    runChecks(program({
+        {"int", "((uc != zc) - (sc - nc)) << 5", 96},
+        {"int", "((uc != 32767) - (sc - nc)) << 5", 96},
+        {"int", "((zc < 300) - (sc - nc)) << 5", 96},
+        {"int", "(sc > -200) - (sc - nc)", -125},
+        {"int", "(nc >= 128) + 300", 300},
+    }));
+}
+
 } // namespace
 } // namespace vantor
