@@ -109,10 +109,20 @@ value* unspill(value* v);
 // otherwise returns it as it is.
 int leaseOf(const value* v);
 value* reclaim(value* v, int lease);
+// A call's registers pushed before its arguments are generated and
+// popped after it returns (see call_saves.cpp): while the arguments are
+// generated, spillTemps sets a waiting value that lies only in them aside
+// instead of pushing it (setAsideForCall, true when it did), and
+// endCallSaves, after the pops, gives it its registers back.  The values
+// `args` passes as they are stay where they are.
+void beginCallSaves(value* const* saved, int count, const expr* args);
+bool setAsideForCall(value* v);
+void endCallSaves();
 // Entries on the spill stack (0 between statements in correct code).
 int spillDepth();
-// Forgets the spill stack (a fresh compilation).
+// Forgets the spill stack and the calls' set-aside values.
 void resetSpillStack();
+void resetCallSaves();
 
 // ---- Helpers shared by the access files ----
 

@@ -177,6 +177,7 @@ value* genCall(value* f, expr* t)
         noteCall(currentFunction, c.sym);
     value* saved[kTempCount];
     const int savedCount = saveLiveTemps(c.indirect ? f : nullptr, saved);
+    beginCallSaves(saved, savedCount, t);
     argBytes = 0;
     // The pointer called through stays in its registers while the
     // arguments are evaluated (calls among them save and restore it): a
@@ -192,6 +193,7 @@ value* genCall(value* f, expr* t)
         removeStackedArgs(pushed);
     argBytes = 0;
     restoreLiveTemps(saved, savedCount);
+    endCallSaves();
     const link* returned = f->type->next;
     const bool bitResult = returned != nullptr && returned->lclass == SPECIFIER && returned->noun == NOUN_BIT;
     if ((typeSize(returned) == 0 && !bitResult) || valueWanted == 0)

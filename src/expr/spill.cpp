@@ -67,6 +67,8 @@ int spillTemps()
         oldest = popSaved();
     if (oldest == nullptr)
         return 0;
+    if (setAsideForCall(oldest))
+        return 1;
     for (value* reg = oldest; reg != nullptr; reg = reg->next) {
         reg->flags &= ~issaved;
         value* copy = newValue();
@@ -168,6 +170,7 @@ int spillDepth()
 
 void resetSpillStack()
 {
+    resetCallSaves();
     while (spillTop > 0) {
         value* copy = spillStack[--spillTop];
         spillStack[spillTop] = nullptr;

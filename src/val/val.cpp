@@ -237,6 +237,14 @@ void pushSaved(value* v)
     *end = cell;
 }
 
+void pushSavedFront(value* v)
+{
+    auto* cell = new (std::nothrow) SavedCell{v, savedHead};
+    if (cell == nullptr)
+        reportOutOfMemory("val", 8);
+    savedHead = cell;
+}
+
 value* popSaved()
 {
     if (savedHead == nullptr)

@@ -133,6 +133,8 @@ int countRegUse();
 // The saved-register list: live temporaries, oldest first.
 void markSaved(value* v);
 void pushSaved(value* v);
+// Puts v at the front: as the oldest entry.
+void pushSavedFront(value* v);
 value* popSaved();
 void removeSaved(value* v);
 void clearSaved();

@@ -277,5 +277,52 @@ TEST(SpillRun, IndexChainAfterPoppedValues)
     expectZeroEverywhere(kIndexChainAfterPoppedValues);
 }
 
+// A value waiting beside a call whose arguments run out of temporaries:
+// a push of it then lay above the registers saved for the call (and among
+// the arguments stacked for a reentrant callee or held for one with
+// cells), and the pops after the call took it for theirs.
+const char* const kCallsBesideWaitingValues = R"C(
+unsigned int ck;
+xdata unsigned int g3;
+xdata unsigned int g4;
+xdata unsigned char g5;
+xdata int x1, x2, x3;
+unsigned int _generic *p0;
+int a, b, c, d;
+int r3(int p, int q, int s) reentrant { return p - 2 * q + 3 * s; }
+int h3(int p, int q, int s) { return p - 2 * q + 3 * s; }
+int id(int v) { return v; }
+int f(int q)
+{
+    a = ((q * g5) + g3) ^ ((int)(*p0 ? *p0 : 31332u));
+    b = ((r3(x1, x2, x3) + g3) + g4) ^ ((int)(*p0 ? *p0 : 31332u));
+    c = ((r3(x1 + q, x2 * q, x3 - q) + g4) - g3) ^ ((int)(*p0 ? *p0 : 31332u));
+    d = ((h3(id(x1), x2 * q, id(x3)) + g4) - g3) ^ ((int)(*p0 ? *p0 : 31332u));
+    return 0;
+}
+int main()
+{
+    p0 = &ck;
+    g3 = 7; g4 = 100; x1 = 1; x2 = 2; x3 = 3;
+    f(1);
+    if (a != (7 ^ 31332)) return 1;
+    if (b != ((1 - 4 + 9 + 7 + 100) ^ 31332)) return 2;
+    if (c != ((2 - 4 + 6 + 100 - 7) ^ 31332)) return 3;
+    if (d != ((1 - 4 + 9 + 100 - 7) ^ 31332)) return 4;
+    ck = 5; g5 = 3;
+    f(2);
+    if (a != (13 ^ 5)) return 5;
+    if (b != (113 ^ 5)) return 6;
+    if (c != ((3 - 8 + 3 + 100 - 7) ^ 5)) return 7;
+    if (d != ((1 - 8 + 9 + 100 - 7) ^ 5)) return 8;
+    return 0;
+}
+)C";
+
+TEST(SpillRun, CallsBesideWaitingValues)
+{
+    expectZeroEverywhere(kCallsBesideWaitingValues);
+}
+
 } // namespace
 } // namespace vantortest
