@@ -123,7 +123,11 @@ value* genBitwise(value* left, value* right, int op)
     const bool unsignedAfter = widenAfter && isUnsignedValue(second);
     const int secondSize = narrowConstant ? firstSize : valueSize(second);
     const int size = firstSize > secondSize ? firstSize : secondSize;
-    link* type = narrowConstant ? copyChain(first->type) : resultType(first, second, firstSize, secondSize);
+    // Two chars give an unsigned char when either is one, a char constant
+    // too: s ^ (unsigned char)0 is 255 for s = -1, as s ^ u is.  Beside an
+    // int constant the byte keeps the char's type, so that its widening
+    // takes the char's sign.
+    link* type = widenAfter ? copyChain(first->type) : resultType(first, second, firstSize, secondSize);
     first = widened(first, size);
     second = widened(second, size);
 

@@ -290,8 +290,9 @@ TEST(ArithRun, RegisterVariablesAndCodeSpaceOperands)
 TEST(ArithRun, CharRuleOfTheDialect)
 {
     CheckProgram p;
-    p.globals = "char a; char b; unsigned char u; char c; signed char s0; unsigned char u255;\n";
-    p.setup = "    a = 100; b = 100; u = 200; c = 3; s0 = 0; u255 = 255;\n";
+    p.globals = "char a; char b; unsigned char u; char c; signed char s0; unsigned char u255;\n"
+                "signed char m1; unsigned char u3;\n";
+    p.setup = "    a = 100; b = 100; u = 200; c = 3; s0 = 0; u255 = 255; m1 = -1; u3 = 3;\n";
     p.checks = {
         {"int", "a + b", -56},
         {"int", "(int)a + b", 200},
@@ -303,6 +304,20 @@ TEST(ArithRun, CharRuleOfTheDialect)
         {"unsigned", "40000u / c", 13333},
         {"int", "s0 + u255", -1},
         {"int", "u255 + s0", 255},
+        // A char constant before + is added second; in - it stays first.
+        {"int", "(signed char)0 + u255", 255},
+        {"int", "(unsigned char)255 + s0", -1},
+        {"int", "(signed char)0 - u255", 1},
+        {"int", "(unsigned char)0 - c", 253},
+        // & | ^ of two chars are unsigned when either is, a char constant too.
+        {"int", "m1 | s0", -1},
+        {"int", "m1 & u255", 255},
+        {"int", "m1 ^ (unsigned char)0", 255},
+        {"int", "(unsigned char)0 | m1", 255},
+        {"int", "m1 ^ (signed char)0", -1},
+        // Two unsigned chars multiply to an int and divide to a char.
+        {"int", "(u * u3) < (char)-2", 0},
+        {"int", "(u / u3) + u", 10},
     };
     runChecks(p);
 }
