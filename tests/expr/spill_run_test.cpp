@@ -324,5 +324,39 @@ TEST(SpillRun, CallsBesideWaitingValues)
     expectZeroEverywhere(kCallsBesideWaitingValues);
 }
 
+// Seed 1787 in the small model: the ?: value waits in R2 while the
+// index's g3 * c1 calls imul.  R2 was pushed with the registers saved for
+// the call, then pushed again when the promotion of c1 needed a register,
+// and the pops after the call put the pushes into the wrong registers.
+const char* const kConditionalBesideAnIndexProduct = R"C(
+struct s0 { signed char m0; unsigned int m1[3]; signed char m2; unsigned int m3; };
+struct s1 { unsigned char m0[3]; signed char m1[4]; unsigned char m2; };
+xdata unsigned int g3;
+xdata struct s0 st0;
+idata struct s1 st1;
+xdata struct s1 sa1[3];
+
+int f1(int l0, unsigned char c1)
+{
+    sa1[((g3 * c1) % 3u)].m0[(st0.m1[0] % 3u)] = (((3857 >> (l0 & 15)) << 8) ? (st1.m0[(st0.m3 % 3u)] - c1) : ((c1 / ((unsigned char)17)) << 1));
+    return sa1[2].m0[1];
+}
+
+int main()
+{
+    g3 = 5; st0.m1[0] = 4; st0.m3 = 5; st1.m0[2] = 100;
+    /* -17686 & 15 is 10: 3857 >> 10 is 3, so st1.m0[2] - 4 goes to sa1[20 % 3].m0[1] */
+    if (f1(-17686, 4) != 96) return 1;
+    /* 3857 >> 12 is 0: 40 / 17 * 2 goes to sa1[200 % 3].m0[1] */
+    if (f1(12, 40) != 4) return 2;
+    return 0;
+}
+)C";
+
+TEST(SpillRun, ConditionalBesideAnIndexProduct)
+{
+    expectZeroEverywhere(kConditionalBesideAnIndexProduct);
+}
+
 } // namespace
 } // namespace vantortest
