@@ -103,7 +103,9 @@
     M(91, BitStorageClass, "  ERROR(91) *** storage class CANNOT be specified for bit variable '%s'\n") \
     M(92, RecursiveCall, "  WARNING(92) *** recursive call of non-reentrant function '%s' from '%s', its parameters and locals are overwritten\n") \
     M(93, SharedNonReentrant, "  WARNING(93) *** non-reentrant function '%s' reachable from '%s' and from '%s', its parameters and locals may be overwritten\n") \
-    M(94, NoOwnRegisterBank, "  WARNING(94) *** function '%s' has no register bank of its own and is called from '%s' (using %d)\n")
+    M(94, NoOwnRegisterBank, "  WARNING(94) *** function '%s' has no register bank of its own and is called from '%s' (using %d)\n") \
+    M(95, StackTooSmall, "  WARNING(95) *** the stack has room for %d bytes from %s, but the calls need at least %d: %s\n") \
+    M(96, RecursionStackTooSmall, "  WARNING(96) *** recursive call of '%s' from '%s': the stack has room for %d bytes from %s, %d calls deep need at least %d\n")
 // clang-format on
 
 namespace vantor {

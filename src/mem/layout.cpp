@@ -235,6 +235,7 @@ void writeLayout()
     } else {
         put(out, "\tCSEG\tAT\t0\n");
         writeStartup(out, xdataStart, xdataBytes);
+        checkStackRoom(codeMap->oFile, optStackPointer, kBankSize * (highestBank + 1));
     }
     copyMap(out, codeMap->oFile);
     writeCallDispatch(out);

@@ -118,6 +118,14 @@ void markIramBits(long bit, long count);
 // The initial stack pointer that gives the stack the longest run of free
 // bytes at or above `lowest` (SP is the byte below the run).
 int freeStackPointer(int lowest);
+// Free bytes from `address` up to the first byte in use or the end of RAM;
+// the bytes below `lowest` (the register banks) count as in use.
+int freeRunFrom(int address, int lowest);
+// Reads the stack's least need from the code map's text (`code`) and warns
+// when the run of free bytes above `stackPointer` is too small for it, or
+// for one recursive call more (messages StackTooSmall and
+// RecursionStackTooSmall).
+void checkStackRoom(std::FILE* code, int stackPointer, int lowest);
 
 // Writes the whole assembly file from the maps' texts.
 void writeLayout();

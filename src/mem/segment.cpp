@@ -131,4 +131,12 @@ int freeStackPointer(int lowest)
     return best < 0 ? kIramSize - 1 : best - 1;
 }
 
+int freeRunFrom(int address, int lowest)
+{
+    int room = 0;
+    for (int a = address < 0 ? 0 : address; a < kIramSize && a >= lowest && !iramUsed[static_cast<std::size_t>(a)]; ++a)
+        ++room;
+    return room;
+}
+
 } // namespace vantor

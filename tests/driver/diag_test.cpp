@@ -79,7 +79,7 @@ TEST(MessageTable, NamesAreTheNumbersTheTextsPrint)
 {
     EXPECT_EQ(static_cast<int>(Msg::DuplicateSymbol), 1);
     EXPECT_EQ(static_cast<int>(Msg::UsedBeforeInitialization), 85);
-    EXPECT_EQ(static_cast<int>(Msg::NoOwnRegisterBank), kMessageCount);
+    EXPECT_EQ(static_cast<int>(Msg::RecursionStackTooSmall), kMessageCount);
     EXPECT_STREQ(messageText(Msg::UsedBeforeInitialization),
                  "  WARNING( 85) *** 'auto' variable '%s' used before initialization\n");
 }
