@@ -18,6 +18,11 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep)
 
 int sizeOf(Base t) { return isChar(t) ? 1 : 2; }
 
+// Bytes of idata a program may hold: from 80H up this leaves 80 bytes of
+// the 256-byte internal RAM to the stack above it, room for the deepest
+// chain of the generated programs with the recursion three calls deep.
+constexpr int kIdataBudget = 48;
+
 } // namespace
 
 std::string Program::vantorText() const
@@ -103,7 +108,11 @@ void Builder::declareGlobals()
     static const std::vector<Base> types = {Base::SC, Base::UC, Base::SI, Base::UI};
     // Internal data is small: the globals that may land there are kept few
     // and the arrays go to idata or xdata when the spaces may be named.
+    // idata lies from 80H, and in the small model the stack, with the
+    // reentrant functions' frames and the recursion, takes the free run
+    // above it: what does not fit in kIdataBudget goes to xdata.
     int dataBytes = 0;
+    int idataBytes = 0;
     auto chooseSpace = [&](int bytes, bool bulky) {
         if (!f_.has(Feature::Spaces))
             return Space::Default;
@@ -112,10 +121,20 @@ void Builder::declareGlobals()
             const Space s = k == 0 ? Space::Default : k == 1 ? Space::Data : k == 2 ? Space::Idata : Space::Xdata;
             if ((s == Space::Default || s == Space::Data) && (bulky || dataBytes + bytes > 16))
                 continue;
+            if (s == Space::Idata && idataBytes + bytes > kIdataBudget)
+                continue;
             if (s == Space::Default || s == Space::Data)
                 dataBytes += bytes;
+            if (s == Space::Idata)
+                idataBytes += bytes;
             return s;
         }
+    };
+    auto structBytes = [&](int sdef) {
+        int bytes = 0;
+        for (const Field& fl : structs_[static_cast<std::size_t>(sdef)].fields)
+            bytes += sizeOf(fl.t) * std::max(fl.len, 1);
+        return bytes;
     };
     auto declare = [&](Obj o, const std::string& dims) {
         std::string dt, ht;
@@ -162,14 +181,14 @@ void Builder::declareGlobals()
             o.name = "st" + std::to_string(s);
             o.kind = ObjKind::Struct;
             o.sdef = static_cast<int>(s);
-            o.space = chooseSpace(8, true);
+            o.space = chooseSpace(structBytes(o.sdef), true);
             declare(o, "");
             if (f_.has(Feature::Arrays) && rnd_.chance(60)) {
                 Obj a = o;
                 a.name = "sa" + std::to_string(s);
                 a.kind = ObjKind::StructArray;
                 a.len = rnd_.pick(std::vector<int>{2, 3, 4});
-                a.space = chooseSpace(16, true);
+                a.space = chooseSpace(a.len * structBytes(a.sdef), true);
                 declare(a, "[" + std::to_string(a.len) + "]");
             }
         }

@@ -8,6 +8,7 @@
 
 #include "gen.h"
 #include "model.h"
+#include "process.h"
 #include "runner.h"
 
 namespace {
@@ -275,6 +276,29 @@ TEST(DifftestReducer, KeepsOnlyCandidatesThatStillCompileAndDiffer)
     EXPECT_EQ(reduced.verdict, Verdict::Differs) << reduced.detail;
     EXPECT_EQ(reducedHost.expected, 5);
     EXPECT_EQ(reduced.actual, 4);
+}
+
+// In the small model the stack takes the internal RAM that the variables
+// leave, beside idata from 80H: the programs keep idata small enough that
+// the compiler sees room for the recursion a few calls deep and for the
+// deepest chain.  The first four seeds once gave programs with up to 102
+// bytes of idata (the stack ran into the data, or the layout refused an
+// 80-byte array).
+TEST(DifftestGenerator, SmallModelProgramsFitInternalRam)
+{
+    std::vector<std::uint64_t> seeds = {100599, 108914, 1666, 1667};
+    for (std::uint64_t seed = 100001; seed <= 100016; ++seed)
+        seeds.push_back(seed);
+    for (std::uint64_t seed : seeds) {
+        const Program p = vantor::difftest::generate(seed, Features::all());
+        vantortest::ScratchDir dir;
+        dir.write("p.c", p.vantorText());
+        const vantortest::RunResult r = vantortest::runProgram({std::string(VANTOR_BIN_DIR) + "/vantor", "p.c"}, dir.path());
+        const std::string messages = r.out + r.err;
+        EXPECT_EQ(r.status, 0) << "seed " << seed << ":\n" << messages;
+        EXPECT_EQ(messages.find("WARNING(95)"), std::string::npos) << "seed " << seed << ":\n" << messages;
+        EXPECT_EQ(messages.find("WARNING(96)"), std::string::npos) << "seed " << seed << ":\n" << messages;
+    }
 }
 
 // The slice CI runs: fixed seeds, in the small and the large model, with
