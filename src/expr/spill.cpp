@@ -124,8 +124,37 @@ value* unspill(value* v)
 
 namespace {
 
+bool isEntryOf(const value* copy, const value* v, int lease)
+{
+    return std::string_view(copy->name) == v->name && (lease < 0 || copy->usecount == lease);
+}
+
+value* takeTop()
+{
+    value* copy = spillStack[--spillTop];
+    spillStack[spillTop] = nullptr;
+    return copy;
+}
+
+// The register t takes the popped entry's value.
+void restoreInto(value* t, value* copy)
+{
+    t->type = copy->type;
+    t->etype = copy->etype;
+    t->usecount = copy->usecount;
+    t->flags = (t->flags & ~kRestoredFlags) | (copy->flags & kRestoredFlags);
+    if (copy->spillof != nullptr)
+        copy->spillof->flags &= ~isspilled;
+    releaseCopy(copy);
+}
+
 // Pops entries into fresh temporaries up to the one of v's first register
 // (with that lease, unless it is -1); the chain comes back in byte order.
+// Each entry leaves the stack before anything else may be pushed: a
+// register is taken for it only while one is free, since taking one from
+// a full set pushes another value, which would then lie above the entries
+// still to be popped.  With none free, the last entries (at most two) are
+// popped into A and B first and moved into their registers afterwards.
 value* popBack(value* v, int lease)
 {
     if (v == nullptr)
@@ -136,28 +165,41 @@ value* popBack(value* v, int lease)
         v->flags &= ~isspilled;
         return v;
     }
-    value* chain = nullptr;
+    int count = 0;
     bool found = false;
-    while (spillTop > 0) {
-        value* t = newTemp();
-        value* copy = spillStack[--spillTop];
-        spillStack[spillTop] = nullptr;
-        t->type = copy->type;
-        t->etype = copy->etype;
-        t->usecount = copy->usecount;
-        t->flags = (t->flags & ~kRestoredFlags) | (copy->flags & kRestoredFlags);
-        if (copy->spillof != nullptr)
-            copy->spillof->flags &= ~isspilled;
-        emit(OP_POP, t);
-        found = std::string_view(copy->name) == v->name && (lease < 0 || copy->usecount == lease);
-        releaseCopy(copy);
-        t->next = chain;
-        chain = t;
-        if (found)
-            break;
+    for (int k = spillTop - 1; k >= 0 && !found; --k) {
+        ++count;
+        found = isEntryOf(spillStack[k], v, lease);
     }
     if (!found)
         std::fputs("stack underflow\n", stderr);
+    value* chain = nullptr;
+    while (count > 0 && busyTempCount() < kTempCount) {
+        value* t = newTemp();
+        value* copy = takeTop();
+        emit(OP_POP, t);
+        restoreInto(t, copy);
+        t->next = chain;
+        chain = t;
+        --count;
+    }
+    if (count == 0)
+        return chain;
+    if (count > 2)
+        outOfTemps();
+    value* scratch[2] = {regA, regB};
+    value* copies[2] = {};
+    for (int k = 0; k < count; ++k) {
+        copies[k] = takeTop();
+        emit(OP_POP, scratch[k]);
+    }
+    for (int k = 0; k < count; ++k) {
+        value* t = newTemp();
+        emit(OP_MOV, t, scratch[k]);
+        restoreInto(t, copies[k]);
+        t->next = chain;
+        chain = t;
+    }
     return chain;
 }
 

@@ -216,6 +216,44 @@ TEST_F(Spills, PoppedValueIsNotTakenForAnOlderPushedOne)
     EXPECT_EQ(busyTempCount(), 0);
 }
 
+// A value comes back while all six registers are busy and another value
+// waits on the list.  Its entries leave the stack (into A and B) before
+// that value is pushed to make room, so the pops take its own bytes, and
+// the other value's entries lie above where nothing is still to be popped.
+TEST_F(Spills, ValuePoppedIntoAFullSetComesBackWhole)
+{
+    value* a = loaded(spec(NOUN_INT), 2);   // R2, R3
+    markSaved(a);
+    const int leaseA = leaseOf(a);
+    value* b = loaded(spec(NOUN_INT), 2);   // R4, R5
+    markSaved(b);
+    const int leaseB = leaseOf(b);
+    value* c = loaded(spec(NOUN_INT), 2);   // R6, R7
+    value* t = takeTemps(2, spec(NOUN_INT)); // pushes a: R2, R3 again
+    ASSERT_EQ(busyTempCount(), 6);
+    code();
+
+    value* back = reclaim(a, leaseA);
+    EXPECT_EQ(code(), (Lines{"pop _ACC", "pop _B", "push AR4", "push AR5", "mov AR4,_ACC", "mov AR5,_B"}));
+    // Byte 1 came off first (into A, then R4), byte 0 second (B, R5).
+    ASSERT_EQ(back, regR5);
+    EXPECT_EQ(back->next, regR4);
+    EXPECT_EQ(typeSize(back->type), 2);
+    EXPECT_EQ(spillDepth(), 2);
+
+    // b, pushed to make room, is the only entry left and comes back whole.
+    freeValueList(t);
+    value* b2 = reclaim(b, leaseB);
+    EXPECT_EQ(code(), (Lines{"pop AR2", "pop AR3"}));
+    ASSERT_EQ(b2, regR3);
+    EXPECT_EQ(b2->next, regR2);
+    EXPECT_EQ(spillDepth(), 0);
+    freeValueList(back);
+    freeValueList(b2);
+    freeValueList(c);
+    EXPECT_EQ(busyTempCount(), 0);
+}
+
 TEST_F(Spills, NothingSavedMeansNothingPushed)
 {
     value* a = loaded(spec(NOUN_INT), 2);
