@@ -280,7 +280,9 @@ TEST(SpillRun, IndexChainAfterPoppedValues)
 // A value waiting beside a call whose arguments run out of temporaries:
 // a push of it then lay above the registers saved for the call (and among
 // the arguments stacked for a reentrant callee or held for one with
-// cells), and the pops after the call took it for theirs.
+// cells), and the pops after the call took it for theirs.  In e() the
+// indexed read through a generic pointer, as the second argument, runs
+// out of temporaries in the large model.
 const char* const kCallsBesideWaitingValues = R"C(
 unsigned int ck;
 xdata unsigned int g3;
@@ -292,6 +294,18 @@ int a, b, c, d;
 int r3(int p, int q, int s) reentrant { return p - 2 * q + 3 * s; }
 int h3(int p, int q, int s) { return p - 2 * q + 3 * s; }
 int id(int v) { return v; }
+xdata unsigned int a2[2];
+unsigned int _generic *p2;
+signed char s5, s7;
+int s2;
+signed char m13(unsigned int u, unsigned int v) { return (signed char)(u + v) - 13; }
+int e(int c0)
+{
+    p2 = a2;
+    s7 = 1;
+    s7 = (m13(0, p2[c0]) == s2) ^ (s7 ^ s5);
+    return s7;
+}
 int f(int q)
 {
     a = ((q * g5) + g3) ^ ((int)(*p0 ? *p0 : 31332u));
@@ -315,6 +329,10 @@ int main()
     if (b != (113 ^ 5)) return 6;
     if (c != ((3 - 8 + 3 + 100 - 7) ^ 5)) return 7;
     if (d != ((1 - 8 + 9 + 100 - 7) ^ 5)) return 8;
+    /* (-13 == 0) ^ (1 ^ 0), then (-13 == -13) ^ (1 ^ 0) */
+    if (e(0) != 1) return 9;
+    s2 = -13;
+    if (e(1) != 0) return 10;
     return 0;
 }
 )C";
