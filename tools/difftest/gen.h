@@ -14,12 +14,12 @@
 // counts stay below the width, divisors are never zero (and never -1),
 // indexes stay inside their arrays, && and || have no side effects, no
 // operator has two constant operands (the dialect folds those in 32-bit
-// arithmetic without the char rules), no char is compared with a constant
-// it cannot hold (that comparison is folded too), and & | ^ never take two
-// chars of different signedness (the dialect makes the result unsigned).
-// A char sum or difference takes the first operand's signedness (a char
-// constant is never first in such a sum: + adds it second), and a
-// signed value meets an unsigned constant as C has it.  A char constant that is not
+// arithmetic without the char rules), and no char is compared with a
+// constant it cannot hold (that comparison is folded too).  A char sum or
+// difference takes the first operand's signedness (a char constant is
+// never first in such a sum: + adds it second), & | ^ of two chars of
+// different signedness are unsigned, and a signed value meets an unsigned
+// constant as C has it.  A char constant that is not
 // negative is an unsigned byte to the dialect: with an unsigned char it is
 // divided by div AB and the quotient stays an unsigned char.
 //

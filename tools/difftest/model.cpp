@@ -79,11 +79,9 @@ bool binaryResult(const std::string& op, Base l, Base r, Base& result)
             return true;
         }
         // + - & | ^ stay char.  A sum or difference of a mixed pair takes
-        // the first operand's signedness; & | ^ of a mixed pair are not
-        // made (the dialect makes those unsigned).
-        if (isSigned(l) != isSigned(r) && op != "+" && op != "-")
-            return false;
-        result = l;
+        // the first operand's signedness; & | ^ of a mixed pair are
+        // unsigned.
+        result = isSigned(l) != isSigned(r) && isBitwise(op) ? Base::UC : l;
         return true;
     }
     // A char meeting an int is widened with its own signedness, and the

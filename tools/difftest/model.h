@@ -24,8 +24,8 @@ long maxOf(Base t);
 
 // The dialect's result type of a binary operator (+ - * / % & | ^) on
 // operands of types l and r: C's with a 16-bit int, except that + - & | ^
-// of two chars (of the first one's signedness) and / % of two unsigned
-// chars stay char.  False when the pair is not generated.  `op` is the
+// of two chars (of the first one's signedness; & | ^ of a signed and an
+// unsigned one unsigned) and / % of two unsigned chars stay char.  False when the pair is not generated.  `op` is the
 // operator text.
 bool binaryResult(const std::string& op, Base l, Base r, Base& result);
 
