@@ -318,6 +318,8 @@ TEST(ArithRun, CharRuleOfTheDialect)
         // Two unsigned chars multiply to an int and divide to a char.
         {"int", "(u * u3) < (char)-2", 0},
         {"int", "(u / u3) + u", 10},
+        // Two constants are folded in ints, without the char rule.
+        {"int", "(signed char)100 + (signed char)100", 200},
     };
     runChecks(p);
 }
