@@ -91,12 +91,36 @@ TEST(IndexRun, IndexesUnderRegisterPressure)
         "  la[(q0[(l0 & 3)] % 2u)] = ((unsigned)(((unsigned char)(((int)(st3.m1[(la[0] % 3u)] || g3))"
         " != (p1_ ? (-1) : st3.m1[(q0[0] % 3u)]))) >= (((unsigned char)(!st4.m0)) * g3)));\n"
         "  return la[1];\n"
+        "}\n"
+        // A product whose left operand is indexed through a chain of xdata
+        // members, after a compound |= with a product in the same loop:
+        // once "'*' bad operand".
+        "struct s5 { unsigned char m0; unsigned m1[3]; int m2; signed char m3[2]; };\n"
+        "xdata unsigned a5[4]; xdata struct s5 st5; xdata struct s5 sa5[3];\n"
+        "idata signed char g50; unsigned char g51; unsigned g53; int g56;\n"
+        "unsigned chained(unsigned p0_) {\n"
+        "  signed char l0; unsigned char la[2]; int c0; unsigned char c1;\n"
+        "  l0 = 13; la[1] = 15; c0 = 0;\n"
+        "  do {\n"
+        "    c0++;\n"
+        "    sa5[(st5.m1[1] % 3u)].m3[(st5.m1[2] % 2u)] |= ((((signed char)127) - g56)"
+        " * (sa5[1].m3[(a5[c0] & 1u)] + (-16)));\n"
+        "    c1 = 0;\n"
+        "    do {\n"
+        "      c1++;\n"
+        "      if ((st5.m3[(sa5[(c1 + 1u)].m1[c1] % 2u)] ? l0 : g50))\n"
+        "        return ((sa5[(st5.m1[(a5[(sa5[(sa5[(st5.m1[2] % 3u)].m1[(g53 % 3u)] % 3u)].m3[(p0_ % 2u)] & 3)]"
+        " % 3u)] % 3u)].m1[2] * sa5[0].m3[c1]) & (la[1] + g51));\n"
+        "    } while (c1 < 1);\n"
+        "  } while (c0 < 3);\n"
+        "  return 7;\n"
         "}\n";
     p.setup =
         "    p0 = &st0; st0.m0[2] = 5; g1 = 2; g0 = 1; g6 = 2; st1.m1 = 3;\n"
         "    q1 = qa; qa[0] = 0; qa[1] = 9; w = 3;\n"
         "    st2.m0[0] = -4; st2.m0[1] = 5; st2.m3[0] = 2; t = 3; s = 0;\n"
-        "    q0 = a2; a2[0] = 5; a2[1] = 3; st3.m1[0] = 100; st3.m1[1] = 7; st3.m1[2] = 1; g3 = 0; st4.m0 = 0;\n";
+        "    q0 = a2; a2[0] = 5; a2[1] = 3; st3.m1[0] = 100; st3.m1[1] = 7; st3.m1[2] = 1; g3 = 0; st4.m0 = 0;\n"
+        "    g56 = 120; sa5[1].m3[0] = 20; st5.m3[0] = 1; sa5[0].m3[1] = 3; a5[3] = 5; sa5[0].m1[2] = 1000;\n";
     p.checks = {
         {"int", "onePath(0)", 1},   // 1 + 3 > 3
         {"int", "onePathWide(0)", 1},   // qa[1] is not 0: 1 + 3 > 3
@@ -110,6 +134,10 @@ TEST(IndexRun, IndexesUnderRegisterPressure)
         {"unsigned", "(st3.m1[2] = 9, g3 = 2, pressed(0))", 0},   // (1 != 9) >= 2
         {"unsigned", "(st3.m1[1] = 0, g3 = 0, pressed(0))", 1},   // (0 != 9) >= 0
         {"unsigned", "(st4.m0 = 1, pressed(1))", 1},   // (0 != -1) >= 0
+        // The chain ends at sa5[0].m1[2]: 1000 * sa5[0].m3[1] = 3000, & 15.
+        {"unsigned", "chained(1)", 8},
+        // sa5[0].m3[0] |= (127 - 120) * (20 - 16).
+        {"int", "(chained(1), sa5[0].m3[0])", 28},
     };
     runChecks(p);
 }
