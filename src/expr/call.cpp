@@ -142,15 +142,35 @@ value* functionFromPointer(value* f)
     return f;
 }
 
+// A pointer loaded after the arguments may lie in registers that values
+// set aside for the call get back after it: once the call is made, only
+// its type is kept.
+value* releaseCallee(value* f)
+{
+    value* plain = newValue();
+    plain->type = copyChain(f->type);
+    plain->etype = getSpec(plain->type);
+    plain->sym = f->sym;
+    copyName(plain->name, kValueNameSize, f->sym != nullptr ? f->sym->name : "");
+    freeValueList(f);
+    return plain;
+}
+
 } // namespace
 
 value* genCall(value* f, expr* t)
 {
     if (f == nullptr)
         return nullptr;
-    if (!isFunctionChain(f->type) && pointsToFunction(f))
+    // A pointer variable is read after the arguments: its registers would
+    // otherwise be taken from them all the while (an element read through
+    // a generic pointer needs all six).
+    const bool fromPointer = !isFunctionChain(f->type) && pointsToFunction(f);
+    const bool loadLater = fromPointer && f->sym != nullptr && (f->flags & (istmp | isderef | isgenderef)) == 0;
+    if (fromPointer && !loadLater)
         f = functionFromPointer(f);
-    if (!isFunctionChain(f->type)) {
+    const link* function = loadLater ? f->type->next : f->type;
+    if (!isFunctionChain(function)) {
         report(Msg::FunctionNameExpected, f->sym != nullptr ? f->sym->name : f->name);
         freeLinkChain(f->type);
         f->type = f->etype = newIntSpec();
@@ -164,9 +184,9 @@ value* genCall(value* f, expr* t)
     // A function reached through a pointer (or a typedef, a cast, a
     // function's result) has its parameters on its type; a named one on
     // its symbol.
-    c.params = f->type->params != nullptr ? f->type->params : (c.sym != nullptr ? c.sym->args : nullptr);
-    c.indirect = (f->flags & istmp) != 0;
-    c.stacked = optStackAutos != 0 || isReentrantType(f->type);
+    c.params = function->params != nullptr ? function->params : (c.sym != nullptr ? c.sym->args : nullptr);
+    c.indirect = loadLater || (f->flags & istmp) != 0;
+    c.stacked = optStackAutos != 0 || isReentrantType(function);
     if (c.params != nullptr && t == nullptr)
         report(Msg::TooFewArguments);
     else if (c.params == nullptr && t != nullptr)
@@ -183,12 +203,19 @@ value* genCall(value* f, expr* t)
     // arguments are evaluated (calls among them save and restore it): a
     // push of it then would lie between stacked or held arguments.
     const int pushed = c.params != nullptr ? passArgs(c, t) : 0;
+    if (loadLater) {
+        // The load types the value anew: the parameters are the new type's.
+        f = functionFromPointer(f);
+        c.params = f->type->params != nullptr ? f->type->params : (c.sym != nullptr ? c.sym->args : nullptr);
+    }
     if (c.indirect && !c.stacked && c.params != nullptr && t != nullptr)
         callThroughDispatch(c, f);
     else if (c.indirect)
         callThroughRegisters(f);
     else
         emit(OP_LCALL, textValue(f->name));
+    if (loadLater)
+        f = releaseCallee(f);
     if (c.stacked)
         removeStackedArgs(pushed);
     argBytes = 0;

@@ -376,5 +376,60 @@ TEST(SpillRun, ConditionalBesideAnIndexProduct)
     expectZeroEverywhere(kConditionalBesideAnIndexProduct);
 }
 
+// Calls through pointer variables whose arguments read through a generic
+// pointer: the pointer called was loaded before the arguments and kept
+// two registers from them all the while (message 10), with cells and with
+// stacked arguments; a waiting conditional beside the calls.
+const char* const kCallsThroughPointers = R"C(
+unsigned int ck;
+xdata unsigned int g3, g4;
+xdata int x1, x2, x3;
+unsigned int _generic *p0;
+int _generic *p1;
+xdata int arr[4];
+int h3(int p, int q, int s) { return p - 2 * q + 3 * s; }
+int h4(int p, int q, int s) { return 3 * p + q - s; }
+int id(int v) { return v; }
+int twice(int v) reentrant { return v + v; }
+int (*fp)(int, int, int);
+int r3(int p, int q, int s) reentrant { return p - 2 * q + 3 * s; }
+int (*rp)(int, int, int) reentrant;
+int a, b, c, d;
+void f(int q)
+{
+    a = fp(x1, p1[q & 3], x3);
+    b = ((fp(x1, p1[q & 3], x3) + g3) + g4) ^ ((int)(*p0 ? *p0 : 31332u));
+    c = (p1[q & 3] + g3) - (fp(id(p1[1]), twice(x2), *p0 ? p1[2] : x3) * (g4 - x1));
+    d = ((rp(x1, p1[q & 3], x3) + g3) + g4) ^ ((int)(*p0 ? *p0 : 31332u));
+}
+int main()
+{
+    p0 = &ck;
+    p1 = arr;
+    arr[0] = 5; arr[1] = -7; arr[2] = 11; arr[3] = 13;
+    g3 = 7; g4 = 100; x1 = 1; x2 = 2; x3 = 3;
+    fp = h3;
+    rp = r3;
+    f(1);
+    if (a != 1 + 14 + 9) return 1;
+    if (b != (131 ^ 31332)) return 2;
+    if (c != 0 - (-6 * 99)) return 3;
+    if (d != (131 ^ 31332)) return 7;
+    ck = 9;
+    fp = h4;
+    f(2);
+    if (a != 3 + 11 - 3) return 4;
+    if (b != (118 ^ 9)) return 5;
+    if (c != 18 - (-28 * 99)) return 6;
+    if (d != ((1 - 22 + 9 + 107) ^ 9)) return 8;
+    return 0;
+}
+)C";
+
+TEST(SpillRun, CallsThroughPointersBesideWaitingValues)
+{
+    expectZeroEverywhere(kCallsThroughPointers);
+}
+
 } // namespace
 } // namespace vantortest
