@@ -156,6 +156,45 @@ value* releaseCallee(value* f)
     return plain;
 }
 
+struct PushedCallee {
+    link* type = nullptr;
+    symbol* sym = nullptr;
+    int bytes = 0;
+};
+
+PushedCallee pushCallee(value* f)
+{
+    // The type goes with the record: the parameters passed meanwhile are
+    // read from it.
+    PushedCallee held;
+    held.type = f->type;
+    f->type = nullptr;
+    f->etype = nullptr;
+    held.sym = f->sym;
+    for (value* reg = f; reg != nullptr; reg = reg->next) {
+        emit(OP_PUSH, reg);
+        ++held.bytes;
+    }
+    freeValueList(f);
+    return held;
+}
+
+value* popCallee(PushedCallee& held)
+{
+    value* f = takeTemps(held.bytes, nullptr);
+    value* byte[kTempCount] = {};
+    int k = 0;
+    for (value* reg = f; reg != nullptr && k < kTempCount; reg = reg->next)
+        byte[k++] = reg;
+    while (k > 0)
+        emit(OP_POP, byte[--k]);
+    f->type = held.type;
+    f->etype = getSpec(held.type);
+    f->sym = held.sym;
+    markPlainValue(f);
+    return f;
+}
+
 } // namespace
 
 value* genCall(value* f, expr* t)
@@ -202,7 +241,17 @@ value* genCall(value* f, expr* t)
     // The pointer called through stays in its registers while the
     // arguments are evaluated (calls among them save and restore it): a
     // push of it then would lie between stacked or held arguments.
+    // A pointer in registers that could not be read later waits pushed
+    // while arguments go to cells: the arguments leave the stack as they
+    // found it, so it is popped back right after them.
+    const bool waitPushed = c.indirect && !loadLater && !c.stacked && c.params != nullptr && t != nullptr
+                            && (f->flags & iskept) == 0;
+    PushedCallee held;
+    if (waitPushed)
+        held = pushCallee(f);
     const int pushed = c.params != nullptr ? passArgs(c, t) : 0;
+    if (waitPushed)
+        f = popCallee(held);
     if (loadLater) {
         // The load types the value anew: the parameters are the new type's.
         f = functionFromPointer(f);

@@ -376,10 +376,11 @@ TEST(SpillRun, ConditionalBesideAnIndexProduct)
     expectZeroEverywhere(kConditionalBesideAnIndexProduct);
 }
 
-// Calls through pointer variables whose arguments read through a generic
-// pointer: the pointer called was loaded before the arguments and kept
-// two registers from them all the while (message 10), with cells and with
-// stacked arguments; a waiting conditional beside the calls.
+// Calls through pointers whose arguments read through a generic pointer:
+// the pointer called was loaded before the arguments and kept two
+// registers from them all the while (message 10), with cells and with
+// stacked arguments, and through an element of a table of pointers; a
+// waiting conditional beside the calls.
 const char* const kCallsThroughPointers = R"C(
 unsigned int ck;
 xdata unsigned int g3, g4;
@@ -394,13 +395,15 @@ int twice(int v) reentrant { return v + v; }
 int (*fp)(int, int, int);
 int r3(int p, int q, int s) reentrant { return p - 2 * q + 3 * s; }
 int (*rp)(int, int, int) reentrant;
-int a, b, c, d;
+int (*tbl[2])(int, int, int);
+int a, b, c, d, e;
 void f(int q)
 {
     a = fp(x1, p1[q & 3], x3);
     b = ((fp(x1, p1[q & 3], x3) + g3) + g4) ^ ((int)(*p0 ? *p0 : 31332u));
     c = (p1[q & 3] + g3) - (fp(id(p1[1]), twice(x2), *p0 ? p1[2] : x3) * (g4 - x1));
     d = ((rp(x1, p1[q & 3], x3) + g3) + g4) ^ ((int)(*p0 ? *p0 : 31332u));
+    e = ((tbl[q & 1](x1, p1[q & 3], x3) + g3) + g4) ^ ((int)(*p0 ? *p0 : 31332u));
 }
 int main()
 {
@@ -410,11 +413,14 @@ int main()
     g3 = 7; g4 = 100; x1 = 1; x2 = 2; x3 = 3;
     fp = h3;
     rp = r3;
+    tbl[0] = h3;
+    tbl[1] = h4;
     f(1);
     if (a != 1 + 14 + 9) return 1;
     if (b != (131 ^ 31332)) return 2;
     if (c != 0 - (-6 * 99)) return 3;
     if (d != (131 ^ 31332)) return 7;
+    if (e != (100 ^ 31332)) return 9;
     ck = 9;
     fp = h4;
     f(2);
@@ -422,6 +428,7 @@ int main()
     if (b != (118 ^ 9)) return 5;
     if (c != 18 - (-28 * 99)) return 6;
     if (d != ((1 - 22 + 9 + 107) ^ 9)) return 8;
+    if (e != (95 ^ 9)) return 10;
     return 0;
 }
 )C";
