@@ -142,6 +142,14 @@ value* functionFromPointer(value* f)
     return f;
 }
 
+// A function reached through a pointer (or a typedef, a cast, a
+// function's result) has its parameters on its type; a named one on its
+// symbol.
+const value* paramsOf(const link* function, const symbol* sym)
+{
+    return function->params != nullptr ? function->params : (sym != nullptr ? sym->args : nullptr);
+}
+
 // A pointer loaded after the arguments may lie in registers that values
 // set aside for the call get back after it: once the call is made, only
 // its type is kept.
@@ -220,10 +228,7 @@ value* genCall(value* f, expr* t)
     }
     Callee c;
     c.sym = f->sym;
-    // A function reached through a pointer (or a typedef, a cast, a
-    // function's result) has its parameters on its type; a named one on
-    // its symbol.
-    c.params = function->params != nullptr ? function->params : (c.sym != nullptr ? c.sym->args : nullptr);
+    c.params = paramsOf(function, c.sym);
     c.indirect = loadLater || (f->flags & istmp) != 0;
     c.stacked = optStackAutos != 0 || isReentrantType(function);
     if (c.params != nullptr && t == nullptr)
@@ -255,7 +260,7 @@ value* genCall(value* f, expr* t)
     if (loadLater) {
         // The load types the value anew: the parameters are the new type's.
         f = functionFromPointer(f);
-        c.params = f->type->params != nullptr ? f->type->params : (c.sym != nullptr ? c.sym->args : nullptr);
+        c.params = paramsOf(f->type, c.sym);
     }
     if (c.indirect && !c.stacked && c.params != nullptr && t != nullptr)
         callThroughDispatch(c, f);

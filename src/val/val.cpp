@@ -226,23 +226,27 @@ void markSaved(value* v)
     pushSaved(v);
 }
 
-void pushSaved(value* v)
+namespace {
+SavedCell* newSavedCell(value* v, SavedCell* next)
 {
-    auto* cell = new (std::nothrow) SavedCell{v, nullptr};
+    auto* cell = new (std::nothrow) SavedCell{v, next};
     if (cell == nullptr)
         reportOutOfMemory("val", 8);
+    return cell;
+}
+} // namespace
+
+void pushSaved(value* v)
+{
     SavedCell** end = &savedHead;
     while (*end != nullptr)
         end = &(*end)->next;
-    *end = cell;
+    *end = newSavedCell(v, nullptr);
 }
 
 void pushSavedFront(value* v)
 {
-    auto* cell = new (std::nothrow) SavedCell{v, savedHead};
-    if (cell == nullptr)
-        reportOutOfMemory("val", 8);
-    savedHead = cell;
+    savedHead = newSavedCell(v, savedHead);
 }
 
 value* popSaved()
